@@ -1,0 +1,88 @@
+#include "editor/messages.h"
+
+#include "editor/palette.h"
+#include "kit/keyboard.h"
+#include "kit/screen.h"
+#include "kit/windows.h"
+#include "platform/platform.h"
+
+namespace {
+
+const FrameSet kFrameStyles[3] = {
+    {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3},  // ┌ └ ┐ ┘ ─ │
+    {0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3},  // ╒ ╘ ╕ ╛ ═ │
+    {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA},  // ╔ ╚ ╗ ╝ ═ ║
+};
+
+struct ToneSpec {
+  uint16_t hertz;
+  uint16_t milliseconds;
+};
+const ToneSpec kTones[3] = {{1000, 100}, {500, 100}, {200, 200}};
+
+constexpr uint8_t kErrorAttr = 0x4F;     // bright white on red
+constexpr uint8_t kNotFoundAttr = 0x70;  // black on light grey
+constexpr int kErrorInsideWidth = 58;    // columns 11..68
+
+}  // namespace
+
+void SetFrameStyle(int16_t style) {
+  if (style < 1 || style > 3) return;
+  const FrameSet& f = kFrameStyles[style - 1];
+  UseFrameChars(f.vertical, f.horizontal, f.lower_right, f.upper_right, f.lower_left,
+                f.upper_left);
+}
+
+void Beep(uint8_t tone) {
+  if (tone < 1 || tone > 3) return;
+  Tone(kTones[tone - 1].hertz);
+  Pause(kTones[tone - 1].milliseconds);
+  ToneOff();
+}
+
+void WaitAnyKey() {
+  if (GetKey() == 0) GetKey();
+}
+
+void ErrorWindow(const ShortStr& message) {
+  ShortStr text = message;
+  // A long path would overrun the frame; its end names the file, so that is what stays.
+  if (text.Length() > kErrorInsideWidth) {
+    text = text.Substring(text.Length() - kErrorInsideWidth, kErrorInsideWidth);
+  }
+  SetFrameStyle(2);
+  WinHandle window;
+  if (!WinOpen(window, 10, 10, 69, 14, true, true, true, kErrorAttr, kErrorAttr, kErrorAttr,
+               " ERROR ")) {
+    FatalExit();
+  }
+  WriteCentered(text, 2, kErrorAttr);
+  Beep(3);
+  WaitAnyKey();
+  WinClose(window);
+  FlushKeyboard();
+}
+
+void NoPaletteFilesWindow() {
+  SetFrameStyle(1);
+  WinHandle window;
+  if (!WinOpen(window, 23, 12, 55, 16, true, true, true, kNotFoundAttr, kNotFoundAttr,
+               kNotFoundAttr, "")) {
+    FatalExit();
+  }
+  WriteInWin("Palette files not found.", 2, 4, kNotFoundAttr);
+  Beep(3);
+  WaitAnyKey();
+  WinClose(window);
+  FlushKeyboard();
+}
+
+void FatalExit() {
+  SetBlinkMode(1);
+  SetTextWindow(1, 1, 80, 25);
+  ClearWindow();
+  NormalCursor();
+  WriteConsole("Insufficient Memory - Program terminated.\r\n");
+  // A program that could not go on says so to its caller, too.
+  platform::Exit(1);
+}

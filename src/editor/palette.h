@@ -1,0 +1,52 @@
+// The editor's picture of the 16-colour text palette and every access to the palette hardware.
+//
+// Text colour i selects palette register i, which names a DAC register, which holds the red,
+// green and blue intensities (six bits each). The editor keeps, per colour, that DAC register
+// number with its three intensities.
+#pragma once
+
+#include <stdint.h>
+
+struct Pal_rec {
+  int16_t dac_reg;  // the DAC register that the colour's palette register selects
+  int16_t r;        // red 0..63, stored unreduced; the DAC write takes it modulo 64
+  int16_t g;        // green
+  int16_t b;        // blue
+};
+
+// One whole text palette, copied as a value; element i describes colour number i.
+struct Pal_table {
+  Pal_rec entry[16];
+  Pal_rec& operator[](int i) { return entry[i]; }
+  const Pal_rec& operator[](int i) const { return entry[i]; }
+};
+
+extern Pal_table work_pal;   // the palette being edited: what the hardware shows
+extern Pal_table start_pal;  // the palette found at start-up, constant afterwards
+
+// Nine characters each, blank-padded: "Black    " .. "White    ".
+extern const char* const color_names[16];
+// The DAC register each palette register selects in the BIOS default text palette.
+extern const int16_t default_dac_index[16];
+// default_dac_index as two right-aligned characters each.
+extern const char* const dac_labels[16];
+
+// The hardware services, one BIOS or DOS call each. Register bytes take the low byte of
+// their argument.
+int16_t GetPalReg(int16_t index);
+void SetPalReg(int16_t index, int16_t value);
+void GetDac(int16_t reg, int16_t* r, int16_t* g, int16_t* b);
+// Each component goes to the DAC as its signed remainder modulo 64 (so 64 shows as 0, -1 as 63).
+void SetDac(int16_t reg, int16_t r, int16_t g, int16_t b);
+void SumToGray(int16_t first, int16_t count);
+// Turns default palette loading on mode set back on, only if the BIOS has it switched off.
+void EnableDefaultPaletteLoading();
+// Discards every key typed ahead.
+void FlushKeyboard();
+
+// start_pal and work_pal from the hardware.
+void CapturePalette();
+// Writes work_pal entry i to the hardware: its palette register, then its DAC register.
+void ApplyEntry(int i);
+// Makes `table` the current palette: each entry goes to the hardware and then into work_pal.
+void ApplyTable(const Pal_table& table);

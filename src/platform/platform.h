@@ -1,0 +1,73 @@
+// The one seam between the programs and the machine they run on.
+//
+// Every call stands for one PC service: a video BIOS function, a keyboard BIOS function, a
+// DOS function, a port write or a screen-memory access. The DOS backend issues exactly that
+// service; the terminal and virtual backends keep the same observable behaviour on a model
+// of the VGA. Rows and columns are 0-based here, as the BIOS counts them.
+//
+// This header is compiled into the 16-bit DOS program too: only <stdint.h> and <stddef.h>.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace platform {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+
+// A text cell as screen memory holds it: character in the low byte, attribute in the high.
+using Cell = uint16_t;
+constexpr Cell MakeCell(uint8_t character, uint8_t attribute) {
+  return static_cast<Cell>(character | (attribute << 8));
+}
+constexpr uint8_t CellCharacter(Cell cell) { return static_cast<uint8_t>(cell & 0xFF); }
+constexpr uint8_t CellAttribute(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
+
+// Screen memory at B800h.
+void PutCell(int row, int column, Cell cell);
+Cell GetCell(int row, int column);
+
+// int 10h AH=02h, page 0.
+void SetCursorPosition(int row, int column);
+// int 10h AH=01h: CH = start line, CL = end line; bit 5 of the start line hides the cursor.
+void SetCursorShape(uint8_t start_line, uint8_t end_line);
+// int 10h AX=1003h: BL = 1 makes attribute bit 7 blink, 0 makes it a bright background.
+void SetBlinking(bool blinking);
+
+// int 10h AX=1007h / 1000h: palette (attribute controller) registers 0..15.
+uint8_t ReadPaletteRegister(uint8_t index);
+void WritePaletteRegister(uint8_t index, uint8_t value);
+// int 10h AX=1015h / 1010h: DAC registers, 6 bits per component.
+void ReadDacRegister(uint16_t reg, uint8_t* red, uint8_t* green, uint8_t* blue);
+void WriteDacRegister(uint16_t reg, uint8_t red, uint8_t green, uint8_t blue);
+// int 10h AX=101Bh: the BIOS replaces each register's colour by its grey value.
+void SumDacToGray(uint16_t first, uint16_t count);
+// The BIOS data byte at 0040h:0089h (video display data).
+uint8_t ReadVideoDisplayData();
+// int 10h AH=12h BL=31h AL=00h.
+void EnableDefaultPaletteLoad();
+
+// The BIOS keystroke: scan code in the high byte, character in the low byte; extended keys
+// have character 0, and Ctrl-Break arrives as 0000h.
+using Keystroke = uint16_t;
+constexpr Keystroke kCtrlBreak = 0x0000;
+// int 16h AH=01h.
+bool KeystrokeAvailable();
+// int 16h AH=00h: waits for a keystroke without spending the processor.
+Keystroke ReadKeystroke();
+// int 21h AX=0C06h DL=FFh: empties the type-ahead buffer, then takes one waiting character.
+void FlushTypeAhead();
+
+// Timer channel 2 and port 61h.
+void SpeakerOn(uint16_t hertz);
+void SpeakerOff();
+void Delay(uint16_t milliseconds);
+
+// Ends the program; nothing else is restored.
+[[noreturn]] void Exit(uint8_t code);
+
+}  // namespace platform
+
+// The program's own entry, called by every backend once the machine is set up.
+int ProgramMain();

@@ -1,0 +1,78 @@
+// Turns the bytes a terminal sends in raw mode into PC BIOS keystrokes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace term {
+
+// A BIOS keystroke as int 16h returns it: scan code in the high byte, character in the low
+// byte; extended keys have character 0. Ctrl-Break is 0000h, as the BIOS reports it.
+using Keystroke = uint16_t;
+constexpr Keystroke kCtrlBreak = 0x0000;
+constexpr int kEscapePauseMs = 25;  // one place for the lone-Escape pause
+
+// Pure: no clock and no file descriptor, time is handed in. Partial input (an ESC, an unfinished
+// escape sequence or UTF-8 character) is held until it completes or until kEscapePauseMs have
+// passed since its latest byte, whichever comes first.
+//
+// Choices where terminals give no single answer:
+//  - ESC + a key that has a BIOS Alt code is that Alt key (ESC x -> Alt-X 2D00h, ESC 1 -> Alt-1
+//    7800h, ESC - -> Alt-minus 8200h, ESC DEL -> Alt-Backspace 0E00h, ESC CR -> Alt-Enter 1C00h,
+//    ESC TAB -> Alt-Tab A500h, ESC space -> 3920h as the BIOS gives Alt-Space). ESC + anything
+//    else (a control byte, a non-ASCII character, another ESC) is Escape followed by that input.
+//  - ESC [, ESC O, ESC ], ESC P, ESC _ and ESC ^ with nothing after them in time are Alt-[,
+//    Alt-O, Alt-], Alt-P, Alt-minus and Alt-6; anything else unfinished when time runs out is
+//    dropped.
+//  - With several modifiers Alt wins over Ctrl, and Ctrl over Shift.
+//  - 00h (Ctrl-Space, Ctrl-@) is 0300h, the BIOS code of Ctrl-2.
+class KeyDecoder {
+ public:
+  void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
+  void Tick(uint64_t now_ms);  // time passed without input
+  bool Next(Keystroke* key);   // pop the oldest decoded keystroke
+  // ms the caller may block in poll() before it must call Tick(); -1 when nothing is pending
+  int MsUntilDeadline(uint64_t now_ms) const;
+
+ private:
+  enum class State : uint8_t {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kLinuxFunction,
+    kString,
+    kStringEscape,
+    kMouse,
+    kUtf8,
+  };
+
+  void Step(uint8_t byte);
+  void Ground(uint8_t byte);
+  void AfterEscape(uint8_t byte);
+  void Csi(uint8_t byte);
+  void Ss3(uint8_t byte);
+  void String(uint8_t byte);
+  void Utf8(uint8_t byte);
+  void FinishCsi(uint8_t final_byte);
+  void FinishSs3(uint8_t final_byte);
+  void Abandon();
+  void StartParameters(State state);
+  void Push(Keystroke key) { keys_.push_back(key); }
+
+  State state_ = State::kGround;
+  uint64_t last_byte_ms_ = 0;
+  std::string params_;         // CSI/SS3 parameter bytes
+  bool intermediate_ = false;  // a CSI intermediate byte was seen
+  bool malformed_ = false;     // more parameter bytes than any key has
+  uint8_t introducer_ = 0;     // the byte after ESC that opened an OSC/DCS/APC/PM string
+  bool string_empty_ = false;
+  int remaining_ = 0;  // bytes still owed to a mouse report or UTF-8 character
+  uint32_t code_point_ = 0;
+  uint32_t min_code_point_ = 0;  // smaller values were encoded overlong
+  std::deque<Keystroke> keys_;
+};
+
+}  // namespace term

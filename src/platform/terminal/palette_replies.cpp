@@ -1,0 +1,104 @@
+#include "platform/terminal/palette_replies.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/terminal/ansi_colors.h"
+
+namespace term {
+
+const char kPaletteQueries[] =
+    "\x1b]4;0;?\a\x1b]4;1;?\a\x1b]4;2;?\a\x1b]4;3;?\a"
+    "\x1b]4;4;?\a\x1b]4;5;?\a\x1b]4;6;?\a\x1b]4;7;?\a"
+    "\x1b]4;8;?\a\x1b]4;9;?\a\x1b]4;10;?\a\x1b]4;11;?\a"
+    "\x1b]4;12;?\a\x1b]4;13;?\a\x1b]4;14;?\a\x1b]4;15;?\a"
+    "\x1b[c";  // Primary Device Attributes
+const size_t kPaletteQueriesLength = sizeof kPaletteQueries - 1;
+
+namespace {
+
+// One component: 1 to 4 hex digits up to the next '/' or the end.
+bool ParseComponent(const char** text, uint8_t* value) {
+  uint32_t number = 0;
+  int digits = 0;
+  for (const char* p = *text; *p != '\0' && *p != '/'; ++p, ++digits) {
+    int digit = (*p >= '0' && *p <= '9')   ? *p - '0'
+                : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
+                : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10
+                                           : -1;
+    if (digit < 0 || digits == 4) return false;
+    number = number * 16 + static_cast<uint32_t>(digit);
+  }
+  if (digits == 0) return false;
+  *value = ScaleHexTo6(number, digits);
+  *text += digits;
+  return true;
+}
+
+}  // namespace
+
+void PaletteReplies::Feed(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) Byte(bytes[i]);
+}
+
+void PaletteReplies::Byte(uint8_t byte) {
+  constexpr uint8_t kEsc = 0x1B;
+  constexpr uint8_t kBel = 0x07;
+  switch (state_) {
+    case State::kGround:
+      if (byte == kEsc) state_ = State::kEscape;
+      break;
+    case State::kEscape:
+      sequence_length_ = 0;
+      state_ = byte == ']' ? State::kOsc : byte == '[' ? State::kCsi : State::kGround;
+      if (byte == kEsc) state_ = State::kEscape;
+      break;
+    case State::kOsc:
+      if (byte == kBel) {
+        FinishOsc();
+        state_ = State::kGround;
+      } else if (byte == kEsc) {
+        state_ = State::kOscEscape;
+      } else if (sequence_length_ < sizeof sequence_ - 1) {
+        sequence_[sequence_length_++] = static_cast<char>(byte);
+      }
+      break;
+    case State::kOscEscape:
+      // ESC \ is the string terminator; a bare ESC ends the string and starts something new.
+      FinishOsc();
+      state_ = State::kGround;
+      if (byte != '\\') {
+        state_ = State::kEscape;
+        Byte(byte);
+      }
+      break;
+    case State::kCsi:
+      if (byte >= 0x40 && byte <= 0x7E) {
+        if (byte == 'c' && sequence_length_ > 0 && sequence_[0] == '?') fence_seen_ = true;
+        state_ = State::kGround;
+      } else if (sequence_length_ < sizeof sequence_ - 1) {
+        sequence_[sequence_length_++] = static_cast<char>(byte);
+      }
+      break;
+  }
+}
+
+void PaletteReplies::FinishOsc() {
+  sequence_[sequence_length_] = '\0';
+  // "4;<slot>;rgb:<r>/<g>/<b>"
+  if (strncmp(sequence_, "4;", 2) != 0) return;
+  char* rest;
+  long slot = strtol(sequence_ + 2, &rest, 10);
+  if (rest == sequence_ + 2 || slot < 0 || slot > 15 || strncmp(rest, ";rgb:", 5) != 0) return;
+  const char* text = rest + 5;
+  platform::Rgb6 color;
+  if (!ParseComponent(&text, &color.red) || *text++ != '/' ||
+      !ParseComponent(&text, &color.green) || *text++ != '/' ||
+      !ParseComponent(&text, &color.blue) || *text != '\0') {
+    return;
+  }
+  answered_[slot] = true;
+  colors_[slot] = color;
+}
+
+}  // namespace term

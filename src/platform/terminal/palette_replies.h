@@ -1,0 +1,41 @@
+// Reads a terminal's answers to the start-up palette queries.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/model/vga_model.h"
+
+namespace term {
+
+// The queries: the 16 ANSI colour slots, fenced by a Primary Device Attributes request. A
+// terminal answers in order, so the answer to the fence says that every palette answer it
+// was going to give has come.
+extern const char kPaletteQueries[];
+extern const size_t kPaletteQueriesLength;
+
+// Fed the bytes that come back after the queries; collects `ESC ] 4 ; n ; rgb:r/g/b` replies
+// (1 to 4 hex digits a component, ended by BEL, ST or a bare ESC) until the fence's reply
+// `ESC [ ? ... c`. Anything else (a key typed meanwhile) is dropped.
+class PaletteReplies {
+ public:
+  void Feed(const uint8_t* bytes, size_t count);
+  bool FenceSeen() const { return fence_seen_; }
+  // Whether slot 0..15 was answered, and with what.
+  bool Answered(int slot) const { return answered_[slot]; }
+  platform::Rgb6 Color(int slot) const { return colors_[slot]; }
+
+ private:
+  enum class State { kGround, kEscape, kOsc, kOscEscape, kCsi };
+  void Byte(uint8_t byte);
+  void FinishOsc();
+
+  State state_ = State::kGround;
+  char sequence_[64];
+  size_t sequence_length_ = 0;
+  bool fence_seen_ = false;
+  bool answered_[16] = {};
+  platform::Rgb6 colors_[16] = {};
+};
+
+}  // namespace term

@@ -1,0 +1,179 @@
+#include "platform/virtual/virtual_machine.h"
+
+#include <setjmp.h>
+
+namespace virtual_pc {
+
+namespace {
+
+Machine the_machine;
+
+// The program ends (or waits for a key no one will type) deep inside its own calls; the run
+// jumps back out. Nothing on the program's side has a destructor to skip.
+jmp_buf run_end;
+bool running;
+RunResult result;
+
+[[noreturn]] void EndRun(bool exited, int exit_code) {
+  result = RunResult{exited, exit_code};
+  longjmp(run_end, 1);
+}
+
+void Log(const std::string& call) { the_machine.calls.push_back(call); }
+
+std::string Args(std::initializer_list<int> values) {
+  std::string text;
+  for (int value : values) text += " " + std::to_string(value);
+  return text;
+}
+
+}  // namespace
+
+Machine& machine() { return the_machine; }
+
+void Machine::Reset() {
+  vga.Reset();
+  for (auto& row : screen) {
+    for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
+  }
+  cursor_row = cursor_column = 0;
+  cursor_start_line = 0x06;
+  cursor_end_line = 0x07;
+  type_ahead.clear();
+  arrivals.clear();
+  next_arrival = 0;
+  calls.clear();
+}
+
+uint8_t Machine::CharAt(int row, int column) const {
+  return platform::CellCharacter(screen[row - 1][column - 1]);
+}
+
+uint8_t Machine::AttrAt(int row, int column) const {
+  return platform::CellAttribute(screen[row - 1][column - 1]);
+}
+
+std::string Machine::TextAt(int row, int column, int count) const {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += static_cast<char>(CharAt(row, column + i));
+  return text;
+}
+
+RunResult Run(void (*body)()) {
+  running = true;
+  if (setjmp(run_end) == 0) {
+    body();
+    result = RunResult{false, 0};
+  }
+  running = false;
+  return result;
+}
+
+RunResult RunProgram() {
+  return Run([] { EndRun(true, ProgramMain()); });
+}
+
+}  // namespace virtual_pc
+
+namespace platform {
+
+using virtual_pc::Args;
+using virtual_pc::Log;
+using virtual_pc::the_machine;
+
+void PutCell(int row, int column, Cell cell) { the_machine.screen[row][column] = cell; }
+Cell GetCell(int row, int column) { return the_machine.screen[row][column]; }
+
+void SetCursorPosition(int row, int column) {
+  the_machine.cursor_row = row;
+  the_machine.cursor_column = column;
+}
+
+void SetCursorShape(uint8_t start_line, uint8_t end_line) {
+  the_machine.cursor_start_line = start_line;
+  the_machine.cursor_end_line = end_line;
+}
+
+void SetBlinking(bool blinking) {
+  Log("SetBlinking" + Args({blinking}));
+  the_machine.vga.blinking = blinking;
+}
+
+uint8_t ReadPaletteRegister(uint8_t index) {
+  Log("GetPalReg" + Args({index}));
+  return the_machine.vga.palette_register[index & 15];
+}
+
+void WritePaletteRegister(uint8_t index, uint8_t value) {
+  Log("SetPalReg" + Args({index, value}));
+  the_machine.vga.WritePaletteRegister(index, value);
+}
+
+void ReadDacRegister(uint16_t reg, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  Log("GetDac" + Args({reg}));
+  const Rgb6& color = the_machine.vga.dac[reg & 0xFF];
+  *red = color.red;
+  *green = color.green;
+  *blue = color.blue;
+}
+
+void WriteDacRegister(uint16_t reg, uint8_t red, uint8_t green, uint8_t blue) {
+  Log("SetDac" + Args({reg, red, green, blue}));
+  the_machine.vga.WriteDac(reg, red, green, blue);
+}
+
+void SumDacToGray(uint16_t first, uint16_t count) {
+  Log("SumToGray" + Args({first, count}));
+  the_machine.vga.SumToGray(first, count);
+}
+
+uint8_t ReadVideoDisplayData() {
+  Log("ReadVideoDisplayData");
+  return the_machine.vga.video_display_data;
+}
+
+void EnableDefaultPaletteLoad() {
+  Log("EnableDefaultPaletteLoad");
+  the_machine.vga.video_display_data &= ~0x08;
+}
+
+namespace {
+// The user types the next group of keys, or the script is over and the run stops here.
+void AwaitArrival() {
+  if (the_machine.next_arrival == the_machine.arrivals.size()) virtual_pc::EndRun(false, 0);
+  for (Keystroke key : the_machine.arrivals[the_machine.next_arrival++]) {
+    the_machine.type_ahead.push_back(key);
+  }
+}
+}  // namespace
+
+bool KeystrokeAvailable() {
+  if (the_machine.type_ahead.empty() && the_machine.next_arrival < the_machine.arrivals.size()) {
+    AwaitArrival();
+  }
+  return !the_machine.type_ahead.empty();
+}
+
+Keystroke ReadKeystroke() {
+  Log("ReadKey");
+  while (the_machine.type_ahead.empty()) AwaitArrival();
+  Keystroke key = the_machine.type_ahead.front();
+  the_machine.type_ahead.erase(the_machine.type_ahead.begin());
+  return key;
+}
+
+void FlushTypeAhead() {
+  Log("FlushKeyboard");
+  the_machine.type_ahead.clear();
+}
+
+void SpeakerOn(uint16_t hertz) { Log("SpeakerOn" + Args({hertz})); }
+void SpeakerOff() { Log("SpeakerOff"); }
+void Delay(uint16_t milliseconds) { Log("Delay" + Args({milliseconds})); }
+
+void Exit(uint8_t code) {
+  Log("Exit" + Args({code}));
+  virtual_pc::EndRun(true, code);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/terminal/palette_replies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+term::PaletteReplies Parse(const std::string& bytes) {
+  term::PaletteReplies replies;
+  replies.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return replies;
+}
+
+TEST(PaletteReplies, ReadsEveryReplyFormUntilTheFence) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int slot;
+    platform::Rgb6 color;
+  };
+  const Case cases[] = {
+      {"16-bit, BEL", "\x1b]4;1;rgb:aaaa/0000/5555\a", 1, {42, 0, 21}},
+      {"8-bit, ST", "\x1b]4;12;rgb:ff/55/00\x1b\\", 12, {63, 21, 0}},
+      {"4-bit", "\x1b]4;3;rgb:f/0/8\a", 3, {63, 0, 34}},
+      {"12-bit, upper case", "\x1b]4;15;rgb:FFF/AAA/555\a", 15, {63, 42, 21}},
+      {"bare ESC ends it", "\x1b]4;7;rgb:aa/aa/aa\x1b[?62c", 7, {42, 42, 42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    term::PaletteReplies replies = Parse(c.bytes + "\x1b[?64;1c");
+    EXPECT_TRUE(replies.FenceSeen());
+    ASSERT_TRUE(replies.Answered(c.slot));
+    EXPECT_EQ(replies.Color(c.slot), c.color);
+    for (int slot = 0; slot < 16; ++slot) {
+      if (slot != c.slot) {
+        EXPECT_FALSE(replies.Answered(slot));
+      }
+    }
+  }
+}
+
+TEST(PaletteReplies, RefusesMalformedReplies) {
+  const char* cases[] = {
+      "\x1b]4;16;rgb:ff/ff/ff\a",     // no such slot
+      "\x1b]4;2;rgb:ff/ff\a",         // two components
+      "\x1b]4;2;rgb:fffff/ff/ff\a",   // five digits
+      "\x1b]4;2;rgb:gg/ff/ff\a",      // not hex
+      "\x1b]4;2;#ffffff\a",           // not the reply form
+      "\x1b]10;rgb:ff/ff/ff\a",       // another OSC
+      "\x1b]4;;rgb:ff/ff/ff\a",       // no slot number
+  };
+  for (const char* bytes : cases) {
+    term::PaletteReplies replies = Parse(bytes);
+    EXPECT_FALSE(replies.Answered(2)) << bytes;
+    EXPECT_FALSE(replies.Answered(0)) << bytes;
+    EXPECT_FALSE(replies.FenceSeen());
+  }
+}
+
+TEST(PaletteReplies, TypedKeysAndOtherRepliesAreNotTheFence) {
+  term::PaletteReplies replies = Parse("abc\x1b[A\x1b[12;5R\x1b[c");
+  EXPECT_FALSE(replies.FenceSeen()) << "only a DA reply (CSI ? ... c) ends the wait";
+  replies.Feed(reinterpret_cast<const uint8_t*>("\x1b[?1;2c"), 7);
+  EXPECT_TRUE(replies.FenceSeen());
+}
+
+TEST(PaletteReplies, RepliesSplitAcrossReads) {
+  term::PaletteReplies replies;
+  std::string bytes = "\x1b]4;9;rgb:5555/5555/ffff\x1b\\\x1b[?1;2c";
+  for (char byte : bytes) replies.Feed(reinterpret_cast<const uint8_t*>(&byte), 1);
+  EXPECT_TRUE(replies.FenceSeen());
+  EXPECT_EQ(replies.Color(9), (platform::Rgb6{21, 21, 63}));
+}
+
+}  // namespace
