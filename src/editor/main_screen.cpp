@@ -1,6 +1,7 @@
 #include "editor/main_screen.h"
 
 #include "editor/palette.h"
+#include "editor/palette_commands.h"
 #include "kit/keyboard.h"
 #include "kit/strings.h"
 #include "platform/platform.h"
@@ -44,6 +45,12 @@ int16_t& Component(Pal_rec& entry, int component) {
 
 // Scan codes of the extended keys the loop knows.
 enum ScanCode : uint8_t {
+  kAltR = 0x13,
+  kAltG = 0x22,
+  kF5 = 0x3F,
+  kF6 = 0x40,
+  kF7 = 0x41,
+  kF8 = 0x42,
   kF10 = 0x44,
   kUp = 0x48,
   kPgUp = 0x49,
@@ -177,6 +184,28 @@ void Dispatch(uint8_t scan_code) {
     case kDel:
     case kCtrlRight:
       NextColor();
+      break;
+    case kF5:
+      ResetColor(cur_color);
+      RefreshSliders();
+      break;
+    case kF6:
+      ResetAll();
+      RefreshSliders();
+      break;
+    case kF7:
+      DefaultPalette();
+      RefreshSliders();
+      break;
+    case kF8:
+      SelectPalette();
+      break;
+    case kAltR:
+      RandomColors();
+      RefreshSliders();
+      break;
+    case kAltG:
+      ConvertToGray();
       break;
     case kF10:
       Quit();

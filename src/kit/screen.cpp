@@ -1,6 +1,7 @@
 #include "kit/screen.h"
 
 #include "kit/keyboard.h"
+#include "kit/pick_list.h"
 #include "kit/windows.h"
 #include "platform/platform.h"
 
@@ -66,6 +67,7 @@ void KitInit() {
   cursor_end_line = 0x07;
   ResetWindows();
   ResetKeyboard();
+  ResetPickSettings();
 }
 
 void SetTextWindow(int left, int top, int right, int bottom) {

@@ -64,6 +64,9 @@ void SpeakerOn(uint16_t hertz);
 void SpeakerOff();
 void Delay(uint16_t milliseconds);
 
+// int 21h AH=2Ch: the time of day in hundredths of a second since midnight.
+uint32_t TimeOfDay();
+
 // Ends the program; nothing else is restored.
 [[noreturn]] void Exit(uint8_t code);
 

@@ -181,6 +181,15 @@ void Delay(uint16_t milliseconds) {
   }
 }
 
+uint32_t TimeOfDay() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local;
+  localtime_r(&now.tv_sec, &local);
+  return static_cast<uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 +
+                               now.tv_nsec / 10000000);
+}
+
 void Exit(uint8_t code) {
   Present();
   LeaveTerminal(code);

@@ -42,6 +42,7 @@ void Machine::Reset() {
   type_ahead.clear();
   arrivals.clear();
   next_arrival = 0;
+  time_of_day = 0;
   calls.clear();
 }
 
@@ -170,6 +171,11 @@ void FlushTypeAhead() {
 void SpeakerOn(uint16_t hertz) { Log("SpeakerOn" + Args({hertz})); }
 void SpeakerOff() { Log("SpeakerOff"); }
 void Delay(uint16_t milliseconds) { Log("Delay" + Args({milliseconds})); }
+
+uint32_t TimeOfDay() {
+  Log("TimeOfDay");
+  return the_machine.time_of_day;
+}
 
 void Exit(uint8_t code) {
   Log("Exit" + Args({code}));

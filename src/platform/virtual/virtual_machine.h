@@ -25,6 +25,8 @@ struct Machine {
   std::vector<std::vector<platform::Keystroke>> arrivals;
   size_t next_arrival;
 
+  uint32_t time_of_day;  // what the clock says, in hundredths of a second since midnight
+
   // One line per hardware service, e.g. "SetPalReg 6 20" or "SpeakerOn 200".
   std::vector<std::string> calls;
 

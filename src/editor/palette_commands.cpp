@@ -1,0 +1,123 @@
+#include "editor/palette_commands.h"
+
+#include "editor/main_screen.h"
+#include "editor/messages.h"
+#include "kit/pick_list.h"
+#include "kit/strings.h"
+#include "platform/platform.h"
+
+const Pal_table default_pal = {{
+    {0, 0, 0, 0},     {1, 0, 0, 42},    {2, 0, 42, 0},    {3, 0, 42, 42},
+    {4, 42, 0, 0},    {5, 42, 0, 42},   {20, 42, 21, 0},  {7, 42, 42, 42},
+    {56, 21, 21, 21}, {57, 21, 21, 63}, {58, 21, 63, 21}, {59, 21, 63, 63},
+    {60, 63, 21, 21}, {61, 63, 21, 63}, {62, 63, 63, 21}, {63, 63, 63, 63},
+}};
+
+Pal_table pick_pal;
+
+namespace {
+
+constexpr int kResidentPalettes = 5;
+// The grey level of entry i in each resident palette; the DAC registers are the default ones.
+const int16_t kGrayLevels[kResidentPalettes][16] = {
+    {0, 19, 21, 23, 25, 28, 31, 34, 38, 42, 46, 49, 52, 56, 60, 63},  // dark to light
+    {0, 10, 14, 17, 19, 22, 25, 28, 31, 34, 40, 44, 48, 52, 55, 63},
+    {0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 63},
+    {0, 59, 56, 48, 44, 40, 36, 32, 28, 24, 20, 18, 14, 10, 6, 63},   // light to dark
+    {0, 36, 40, 44, 48, 51, 55, 59, 32, 28, 24, 20, 16, 12, 8, 63},   // up, then down
+};
+
+const PickColors kSelectColors = {0x70, 0x70, 0x70, 0x0F, 0xF0, 0xF0};
+
+// xorshift32: uniform enough for colours, and small enough for the DOS build.
+uint32_t random_state;
+
+uint32_t NextRandom() {
+  random_state ^= random_state << 13;
+  random_state ^= random_state >> 17;
+  random_state ^= random_state << 5;
+  return random_state;
+}
+
+// Uniform over 0..limit - 1 for limit <= 64: six random bits, drawn again when too large.
+int16_t RandomBelow(int16_t limit) {
+  for (;;) {
+    int16_t value = static_cast<int16_t>(NextRandom() >> 26);
+    if (value < limit) return value;
+  }
+}
+
+// A value v is kept only when a second draw t from 0..34 lies below it: 0 never survives,
+// and values of 35 or more always do.
+int16_t RandomComponent() {
+  for (;;) {
+    int16_t v = RandomBelow(64);
+    int16_t t = RandomBelow(35);
+    if (v > t) return v;
+  }
+}
+
+}  // namespace
+
+void ResetColor(int c) {
+  work_pal[c] = start_pal[c];
+  ApplyEntry(c);
+  DrawSample(cur_color);
+}
+
+void ResetAll() {
+  for (int i = 0; i < 16; ++i) {
+    const Pal_rec& start = start_pal[i];
+    SetPalReg(static_cast<int16_t>(i), start.dac_reg);
+    SetDac(start.dac_reg, start.r, start.g, start.b);
+    work_pal[i].r = start.r;
+    work_pal[i].g = start.g;
+    work_pal[i].b = start.b;
+  }
+}
+
+void DefaultPalette() { ApplyTable(default_pal); }
+
+ShortStr PaletteItem(int n) {
+  for (int i = 0; i < 16; ++i) {
+    int16_t level = kGrayLevels[n - 1][i];
+    pick_pal[i] = Pal_rec{default_dac_index[i], level, level, level};
+  }
+  return ShortStr("Gray") + LongToStr(n);
+}
+
+void SelectPalette() {
+  SetFrameStyle(2);
+  PickWrapAlways = true;
+  int choice = 1;
+  if (!PickList(PaletteItem, kResidentPalettes, 24, 8, 45, 15, true, kSelectColors,
+                "Select Palette", choice)) {
+    ErrorWindow("Out of Memory");
+  } else if (PickExit == kPickEnter) {
+    ApplyTable(pick_pal);
+    RefreshSliders();
+  }
+  FlushKeyboard();
+}
+
+void RandomColors() {
+  // A zero state would stay zero.
+  random_state = platform::TimeOfDay() * 2654435761u | 1;
+  for (int i = 1; i <= 14; ++i) {
+    work_pal[i].r = RandomComponent();
+    work_pal[i].g = RandomComponent();
+    work_pal[i].b = RandomComponent();
+    ApplyEntry(i);
+  }
+}
+
+void ConvertToGray() {
+  SumToGray(0, 6);
+  SumToGray(20, 1);
+  SumToGray(7, 1);
+  SumToGray(56, 8);
+  for (int i = 0; i < 16; ++i) {
+    GetDac(default_dac_index[i], &work_pal[i].r, &work_pal[i].g, &work_pal[i].b);
+  }
+  RefreshSliders();
+}

@@ -1,0 +1,122 @@
+#include "kit/pick_list.h"
+
+#include "kit/keyboard.h"
+#include "kit/screen.h"
+#include "kit/strings.h"
+#include "kit/windows.h"
+
+uint8_t PickExit;
+bool PickWrapAlways;
+bool PickLetterJump;
+
+namespace {
+
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F,
+                  kScanPgUp = 0x49, kScanPgDn = 0x51;
+
+uint8_t UpperCase(uint8_t character) {
+  return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 32) : character;
+}
+
+struct ListView {
+  PickItemText item_text;
+  int count;
+  int rows;   // item rows the window shows
+  int width;  // inside width
+  int first;  // item on the first row
+  const PickColors* colors;
+};
+
+void DrawItem(const ListView& view, int item, uint8_t attr) {
+  ShortStr text = " " + view.item_text(item);
+  text.Truncate(view.width);
+  WriteInWin(PadRight(text, view.width), item - view.first + 1, 1, attr);
+}
+
+// The highlighted item is drawn last, so it is the one the item function saw last.
+void DrawList(const ListView& view, int choice) {
+  for (int row = 0; row < view.rows; ++row) {
+    int item = view.first + row;
+    if (item != choice) DrawItem(view, item, view.colors->items);
+  }
+  DrawItem(view, choice, view.colors->highlight);
+}
+
+int NextStartingWith(const ListView& view, int choice, uint8_t letter) {
+  for (int step = 1; step <= view.count; ++step) {
+    int item = (choice - 1 + step) % view.count + 1;
+    ShortStr text = view.item_text(item);
+    if (!text.Empty() && UpperCase(text[0]) == UpperCase(letter)) return item;
+  }
+  return choice;
+}
+
+int Moved(const ListView& view, int choice, int step) {
+  int item = choice + step;
+  if (item < 1) return PickWrapAlways && step == -1 ? view.count : 1;
+  if (item > view.count) return PickWrapAlways && step == 1 ? 1 : view.count;
+  return item;
+}
+
+}  // namespace
+
+void ResetPickSettings() {
+  PickExit = 0;
+  PickWrapAlways = false;
+  PickLetterJump = false;
+}
+
+bool PickList(PickItemText item_text, int count, int left, int top, int right, int bottom,
+              bool framed, const PickColors& colors, const ShortStr& header, int& choice) {
+  int frame = framed ? 1 : 0;
+  int rows = bottom - top + 1 - 2 * frame;
+  if (count < rows) rows = count;
+  WinHandle window;
+  if (!WinOpen(window, left, top, right, top + rows - 1 + 2 * frame, framed, true, true,
+               colors.items, colors.frame, colors.header, header)) {
+    return false;
+  }
+  HideCursor();
+  if (choice < 1 || choice > count) choice = 1;
+  ListView view = {item_text, count, rows, right - left + 1 - 2 * frame, 1, &colors};
+  for (;;) {
+    if (choice < view.first) view.first = choice;
+    if (choice >= view.first + rows) view.first = choice - rows + 1;
+    DrawList(view, choice);
+    uint8_t key = GetKey();
+    if (key == kEnter || key == kEscape) {
+      PickExit = key == kEnter ? kPickEnter : kPickEscape;
+      break;
+    }
+    if (key != 0) {
+      if (PickLetterJump) choice = NextStartingWith(view, choice, key);
+      continue;
+    }
+    switch (GetKey()) {
+      case kScanUp:
+        choice = Moved(view, choice, -1);
+        break;
+      case kScanDown:
+        choice = Moved(view, choice, +1);
+        break;
+      case kScanPgUp:
+        choice = choice - rows < 1 ? 1 : choice - rows;
+        break;
+      case kScanPgDn:
+        choice = choice + rows > count ? count : choice + rows;
+        break;
+      case kScanHome:
+        choice = 1;
+        break;
+      case kScanEnd:
+        choice = count;
+        break;
+      default:
+        break;
+    }
+  }
+  WinClose(window);
+  return true;
+}
