@@ -1,0 +1,110 @@
+// The whole-palette commands as a terminal sees them: the colours arrive as OSC 4 palette
+// changes and the sliders show them.
+#include <ctype.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/model/vga_model.h"
+#include "platform/terminal/ansi_colors.h"
+#include "pty/pty_terminal.h"
+
+namespace {
+
+ptytest::Rgb ToTerminal(platform::Rgb6 color) {
+  return ptytest::Rgb{term::Scale6To8(color.red), term::Scale6To8(color.green),
+                      term::Scale6To8(color.blue)};
+}
+
+// The terminal's palette when it shows what the VGA shows for each text colour.
+ptytest::Palette TerminalPaletteOf(const platform::Rgb6 (&colors)[16]) {
+  ptytest::Palette palette;
+  for (int color = 0; color < 16; ++color) palette[term::AnsiSlot(color)] = ToTerminal(colors[color]);
+  return palette;
+}
+
+// The three numbers beside the red, green and blue sliders, three cells each.
+std::string SliderNumbers(const ptytest::PtyTerminal& terminal) {
+  std::string numbers;
+  for (int row : {15, 17, 19}) {
+    for (int column = 72; column < 75; ++column) {
+      numbers += static_cast<char>(terminal.CellAt(row, column).glyph);
+    }
+  }
+  return numbers;
+}
+
+platform::Rgb6 Gray(uint8_t level) { return platform::Rgb6{level, level, level}; }
+
+struct Case {
+  const char* name;
+  std::string keys;              // typed after Del has selected colour 1
+  platform::Rgb6 colors[16];     // what each text colour shows afterwards
+  const char* sliders;           // red, green and blue numbers of colour 1
+};
+
+class PaletteCommandsPtyTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PaletteCommandsPtyTest, TerminalPaletteAndSlidersFollow) {
+  const Case& c = GetParam();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {})) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", 3000));
+  ASSERT_TRUE(terminal.Send("\x1b[3~"));  // Del: colour 1
+  ASSERT_TRUE(terminal.WaitForText("Color (1) Blue", 3000));
+  ASSERT_TRUE(terminal.Send(c.keys));
+  ptytest::Palette expected = TerminalPaletteOf(c.colors);
+  bool arrived = terminal.WaitFor([&] { return terminal.palette() == expected; }, 3000);
+  for (int slot = 0; slot < 16; ++slot) {
+    EXPECT_EQ(terminal.palette()[slot], expected[slot]) << "slot " << slot;
+  }
+  ASSERT_TRUE(arrived);
+  EXPECT_TRUE(terminal.WaitFor([&] { return SliderNumbers(terminal) == c.sliders; }, 3000))
+      << "the sliders show \"" << SliderNumbers(terminal) << "\"";
+}
+
+// The xterm default palette differs from the VGA's, so every command below is seen to act.
+const Case kCases[] = {
+    {"F7",
+     "\x1b[18~",
+     {{0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0},
+      {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21},
+      {63, 21, 63}, {63, 63, 21}, {63, 63, 63}},
+     "0  0  42 "},
+    {"F8 Enter",
+     "\x1b[19~\r",
+     {Gray(0), Gray(19), Gray(21), Gray(23), Gray(25), Gray(28), Gray(31), Gray(34), Gray(38),
+      Gray(42), Gray(46), Gray(49), Gray(52), Gray(56), Gray(60), Gray(63)},
+     "19 19 19 "},
+};
+INSTANTIATE_TEST_SUITE_P(Commands, PaletteCommandsPtyTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(PaletteCommandsPty, AltGTurnsTheTerminalsColoursGrey) {
+  // Start from the VGA default palette, so that the greys are those of the default colours.
+  platform::VgaModel vga;
+  vga.Reset();
+  platform::Rgb6 start[16];
+  for (int color = 0; color < 16; ++color) start[color] = vga.ShownColor(color);
+  ptytest::StartOptions options;
+  options.palette = TerminalPaletteOf(start);
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", 3000));
+  ASSERT_TRUE(terminal.Send("\x1bg"));  // Alt-G
+  platform::Rgb6 grey[16];
+  for (int color = 0; color < 16; ++color) {
+    grey[color] = Gray(platform::GrayOf(start[color].red, start[color].green, start[color].blue));
+  }
+  ptytest::Palette expected = TerminalPaletteOf(grey);
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.palette() == expected; }, 3000));
+  EXPECT_EQ(terminal.palette()[term::AnsiSlot(1)], ToTerminal(Gray(5))) << "blue's grey";
+}
+
+}  // namespace
