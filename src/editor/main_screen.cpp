@@ -5,6 +5,9 @@
 #include "kit/keyboard.h"
 #include "kit/strings.h"
 #include "platform/platform.h"
+#include "screens/ascii_chart.h"
+#include "screens/color_chart.h"
+#include "screens/help_screen.h"
 
 int cur_color;
 int cur_comp;
@@ -47,10 +50,13 @@ int16_t& Component(Pal_rec& entry, int component) {
 enum ScanCode : uint8_t {
   kAltR = 0x13,
   kAltG = 0x22,
+  kAltC = 0x2E,
+  kF1 = 0x3B,
   kF5 = 0x3F,
   kF6 = 0x40,
   kF7 = 0x41,
   kF8 = 0x42,
+  kF9 = 0x43,
   kF10 = 0x44,
   kUp = 0x48,
   kPgUp = 0x49,
@@ -184,6 +190,15 @@ void Dispatch(uint8_t scan_code) {
     case kDel:
     case kCtrlRight:
       NextColor();
+      break;
+    case kF1:
+      ShowHelp();
+      break;
+    case kF9:
+      ShowAsciiChart();
+      break;
+    case kAltC:
+      ShowColorChart();
       break;
     case kF5:
       ResetColor(cur_color);
