@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, once; as root it installs them,
 # otherwise it prints the command to run.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libvterm-dev libncurses-dev)
+packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libvterm-dev libncurses-dev
+  nasm dosbox)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

@@ -10,7 +10,9 @@ constexpr uint8_t kDefaultPaletteRegisters[16] = {0,  1,  2,  3,  4,  5,  20, 7,
 void VgaModel::Reset() {
   for (int i = 0; i < 16; ++i) palette_register[i] = kDefaultPaletteRegisters[i];
   for (int reg = 0; reg < 256; ++reg) dac[reg] = reg < 64 ? EgaColor(reg) : Rgb6{0, 0, 0};
-  video_display_data = 0x11;  // what a VGA BIOS sets for colour text: palette loading on
+  // As DOSBox's video BIOS leaves it in colour text: bit 0 VGA active, bit 4 400 scan
+  // lines, bit 6 display switching; bit 3 clear, so a mode set loads the default palette.
+  video_display_data = 0x51;
   blinking = true;
 }
 

@@ -1,0 +1,102 @@
+# The DOS programs: the application and the kit compiled a second time as 16-bit real-mode
+# code, with the DOS backend and a start-up in assembly, linked into .COM files at 100h.
+# Then the DOSBox harness: our keystroke feeder and palette setter, and the cross-check of
+# the real PALEDIT.COM in DOSBox against the virtual PC.
+
+find_program(PALEDIT_NASM nasm REQUIRED)
+find_program(PALEDIT_LD ld REQUIRED)
+
+set(PALEDIT_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
+set(PALEDIT_DOS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/src/platform/dos)
+set(PALEDIT_DOS_LINKER_SCRIPT ${PALEDIT_DOS_SOURCE_DIR}/com_program.ld)
+# The stack of the .COM programs. Strings are 256-byte values, so a deep call chain of
+# string expressions needs a few kilobytes (3.5 KB the deepest today, by -fstack-usage).
+set(PALEDIT_DOS_STACK_BYTES 8192)
+
+set(PALEDIT_DOS_COMPILE_OPTIONS
+  -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fno-pic -fno-asynchronous-unwind-tables -nostdlib -Wall -Wextra -Werror=return-type)
+
+# A static library of 16-bit objects. The hosted build's own options (sanitizers among them)
+# are replaced, not added to: these objects run in real mode without a C library.
+function(paledit_dos_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS ${PALEDIT_DOS_COMPILE_OPTIONS})
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE OFF
+    ARCHIVE_OUTPUT_DIRECTORY ${PALEDIT_DOS_DIR}/lib)
+endfunction()
+
+paledit_dos_library(paledit_dos_app ${PALEDIT_APP_SOURCES})
+paledit_dos_library(dos_platform
+  ${PALEDIT_DOS_SOURCE_DIR}/dos_machine.cpp
+  ${PALEDIT_DOS_SOURCE_DIR}/dos_runtime.cpp)
+# Loops that copy or fill must not turn into calls of memcpy and memset inside themselves.
+set_source_files_properties(${PALEDIT_DOS_SOURCE_DIR}/dos_runtime.cpp PROPERTIES
+  COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
+
+set(PALEDIT_DOS_START ${PALEDIT_DOS_DIR}/lib/start.o)
+add_custom_command(OUTPUT ${PALEDIT_DOS_START}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PALEDIT_DOS_DIR}/lib
+  COMMAND ${PALEDIT_NASM} -f elf32 -o ${PALEDIT_DOS_START} ${PALEDIT_DOS_SOURCE_DIR}/start.asm
+  DEPENDS ${PALEDIT_DOS_SOURCE_DIR}/start.asm
+  VERBATIM)
+
+# paledit_dos_com(NAME LIBRARIES lib...): build/dos/NAME.COM from the start-up and the
+# libraries, and its size printed at every build. The first library to define ProgramMain
+# provides it, so a test program can stand in front of the application's libraries.
+function(paledit_dos_com name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES")
+  set(com ${PALEDIT_DOS_DIR}/${name}.COM)
+  set(map ${PALEDIT_DOS_DIR}/lib/${name}.map)
+  set(archives)
+  foreach(library IN LISTS arg_LIBRARIES)
+    list(APPEND archives $<TARGET_FILE:${library}>)
+  endforeach()
+  add_custom_command(OUTPUT ${com} ${map}
+    COMMAND ${PALEDIT_LD} -m elf_i386 --defsym=STACK_SIZE=${PALEDIT_DOS_STACK_BYTES}
+            -T ${PALEDIT_DOS_LINKER_SCRIPT} -Map=${map} -o ${com}
+            ${PALEDIT_DOS_START} ${archives}
+    DEPENDS ${PALEDIT_DOS_START} ${PALEDIT_DOS_LINKER_SCRIPT} ${arg_LIBRARIES}
+    COMMENT "Linking ${name}.COM"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  string(TOLOWER ${name} target)
+  add_custom_target(${target}_com ALL DEPENDS ${com})
+  add_custom_target(${target}_com_size ALL
+    COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DMAP=${map}
+            -P ${PALEDIT_DOS_SOURCE_DIR}/report_size.cmake
+    VERBATIM)
+  add_dependencies(${target}_com_size ${target}_com)
+endfunction()
+
+paledit_dos_com(PALEDIT LIBRARIES paledit_dos_app dos_platform)
+
+# --- The DOSBox harness ----------------------------------------------------------------
+
+find_program(PALEDIT_DOSBOX dosbox REQUIRED)
+set(PALEDIT_DOS_TOOL_DIR ${PALEDIT_DOS_DIR}/tools)
+set(PALEDIT_DOS_TOOLS)
+foreach(tool runkeys setpal)
+  string(TOUPPER ${tool} upper)
+  set(output ${PALEDIT_DOS_TOOL_DIR}/${upper}.COM)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PALEDIT_DOS_TOOL_DIR}
+    COMMAND ${PALEDIT_NASM} -f bin -o ${output} ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
+    DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
+    VERBATIM)
+  list(APPEND PALEDIT_DOS_TOOLS ${output})
+endforeach()
+add_custom_target(dos_test_tools ALL DEPENDS ${PALEDIT_DOS_TOOLS})
+
+file(GLOB DOS_TEST_SOURCES CONFIGURE_DEPENDS tests/dos/*_test.cpp)
+add_executable(dos_tests ${DOS_TEST_SOURCES} tests/dos/dosbox_run.cpp)
+target_link_libraries(dos_tests PRIVATE paledit_app virtual_pc GTest::gtest_main)
+target_include_directories(dos_tests PRIVATE tests)
+target_compile_definitions(dos_tests PRIVATE
+  DOSBOX_BINARY="${PALEDIT_DOSBOX}"
+  DOSBOX_CONFIG="${PROJECT_SOURCE_DIR}/tests/dos/dosbox.conf"
+  DOS_PROGRAM_DIR="${PALEDIT_DOS_DIR}"
+  DOS_TOOL_DIR="${PALEDIT_DOS_TOOL_DIR}")
+add_dependencies(dos_tests paledit_com dos_test_tools)
+gtest_discover_tests(dos_tests)

@@ -1,0 +1,42 @@
+/* A .COM program: one segment, loaded by DOS at offset 100h behind the PSP. The file holds
+   code and data; the zero-initialised data and the stack follow it in the same segment. */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 0x1800;
+
+SECTIONS
+{
+  . = 0x100;
+  .text : {
+    KEEP(*(.startup))
+    *(.text .text.*)
+  }
+  .rodata : { *(.rodata .rodata.*) }
+  .init_array : {
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array))
+    __init_array_end = .;
+  }
+  .data : { *(.data .data.* .data.rel.ro .data.rel.ro.*) }
+  __image_end = .;
+
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    __bss_end = .;
+  }
+  . = ALIGN(16);
+  __stack_bottom = .;
+  . += STACK_SIZE;
+  __stack_top = .;
+  __segment_paragraphs = (__stack_top + 15) / 16;
+
+  /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group) }
+}
+
+/* Offsets and the stack pointer are 16 bits: everything must end below FFFFh. */
+ASSERT(__stack_top <= 0xFFF0, "the program does not fit one 64 KB segment: code, data, zero-initialised data and stack together must stay below FFF0h (see the map file for the sizes)")

@@ -1,0 +1,68 @@
+; Start-up of a .COM program built from 16-bit C++ (g++ -m16). DOS enters at 100h with
+; CS = DS = ES = SS = the program segment; the PSP lies in its first 100h bytes.
+;
+; The compiled code is 32-bit code with operand-size prefixes: it calls with 32-bit return
+; addresses and addresses its stack through all of ESP, so calls into it are o32 and the
+; high half of ESP must be 0. (In nasm, "call dword" is the near call with a 32-bit return address.)
+
+bits 16
+cpu 386
+
+extern __bss_start, __bss_end, __stack_top, __segment_paragraphs
+extern __init_array_start, __init_array_end
+extern DosPrepareMachine, _Z11ProgramMainv
+
+section .startup progbits alloc exec nowrite align=1
+
+global _start
+_start:
+        cld
+        ; PSP word 2: the first paragraph past the memory DOS gave us.
+        mov     ax, [2]
+        mov     bx, cs
+        sub     ax, bx
+        cmp     ax, __segment_paragraphs
+        jb      .no_memory
+        o32 mov esp, __stack_top
+
+        ; The binary image stops where the zero-initialised data begins.
+        mov     di, __bss_start
+        mov     cx, __bss_end
+        sub     cx, di
+        xor     al, al
+        rep stosb
+
+        ; DOS calls int 23h when it sees Ctrl-C or Ctrl-Break; an IRET tells it to go on, so
+        ; the program alone decides what the key does. DOS restores the vector at exit.
+        mov     ax, 2523h
+        mov     dx, ignore_break
+        int     21h
+
+        ; Static objects with constructors.
+        mov     si, __init_array_start
+.constructors:
+        cmp     si, __init_array_end
+        jae     .run
+        o32 mov eax, [si]
+        call    eax
+        add     si, 4
+        jmp     .constructors
+
+.run:
+        call    dword DosPrepareMachine
+        call    dword _Z11ProgramMainv
+        mov     ah, 4Ch
+        int     21h
+
+.no_memory:
+        mov     ah, 09h
+        mov     dx, no_memory_text
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+ignore_break:
+        iret
+
+no_memory_text:
+        db      "Not enough memory.", 13, 10, "$"

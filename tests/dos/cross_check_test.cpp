@@ -1,0 +1,219 @@
+// The real PALEDIT.COM in DOSBox against the same program on the virtual PC: a key script
+// run on both must leave the same screen cells, palette registers, DAC registers, cursor and
+// blink switch, and end the same way.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos/dosbox_run.h"
+#include "platform/model/vga_model.h"
+#include "platform/virtual/virtual_machine.h"
+
+namespace {
+
+using dostest::VgaDump;
+using platform::Keystroke;
+
+constexpr Keystroke Extended(uint8_t scan_code) { return static_cast<Keystroke>(scan_code << 8); }
+constexpr Keystroke kF10 = Extended(0x44), kUp = Extended(0x48), kPgUp = Extended(0x49),
+                    kLeft = Extended(0x4B), kRight = Extended(0x4D), kDown = Extended(0x50),
+                    kPgDn = Extended(0x51), kIns = Extended(0x52), kDel = Extended(0x53),
+                    kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
+constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
+
+// What another program left behind: palette register 6 (brown, DAC 20 by default) pointed at
+// DAC register 6, which holds this colour.
+constexpr uint8_t kPresetRed = 50, kPresetGreen = 10, kPresetBlue = 33;
+
+struct Text {
+  int row, column;  // 1-based
+  const char* text;
+};
+
+struct Script {
+  const char* name;
+  std::vector<Keystroke> type_ahead;  // already in the BIOS buffer when the program starts
+  std::vector<Keystroke> keys;        // typed one at a time while the program waits
+  bool preset_palette;
+  int exit_code;  // -1: the program is still waiting for a key when the keys run out
+  std::vector<Text> dos_screen_shows;
+};
+
+const Script kScripts[] = {
+    {"StartUp", {}, {}, false, -1, {{16, 73, "0  "}}},
+    // Black: red 0 -> 63 -> 0 -> 2, Up wraps to blue 0 -> 63, green 1, then all three
+    // together, blue wrapping 63 -> 0 and back.
+    {"ComponentKeysWrapBothWays",
+     {},
+     {kRight, kLeft, kLeft, kLeft, kUp, kRight, kDown, kDown, kLeft, kPgUp, kPgDn, kPgDn},
+     false,
+     -1,
+     {{16, 73, "1  "}, {18, 73, "0  "}, {20, 73, "62 "}}},
+    // Ins wraps from Black to White, whose red wraps 63 -> 0; then on to Yellow, round to
+    // Black and up to Brown, and its green.
+    {"ColourKeysWrapBothWays",
+     {},
+     {kIns, kLeft, kCtrlLeft, kPgUp, kDel, kDel, kCtrlRight, kDown, kRight, kCtrlRight,
+      kCtrlRight, kDel, kDel, kCtrlRight, kLeft},
+     false,
+     -1,
+     {{8, 31, "Color (6) Brown"}}},
+    {"F10EndsWithTheEditedPalette", {}, {kRight, kDel, kPgDn, kUp, kLeft, kF10}, false, 0, {}},
+    {"CtrlBreakWordEnds", {}, {kRight, kCtrlBreakWord}, false, 255, {{2, 1, "^C"}}},
+    {"CtrlBreakFlagEnds", {}, {kRight, dostest::kBreakFlagOnly}, false, 255, {{2, 1, "^C"}}},
+    {"KeysTypedAheadAreDiscarded", {kDel, kDel, kRight}, {}, false, -1, {{8, 31, "Color (0)"}}},
+    {"PaletteComesFromTheVideoBios",
+     {},
+     {kDel, kDel, kDel, kDel, kDel, kDel},
+     true,
+     -1,
+     {{16, 73, "50 "}, {18, 73, "10 "}, {20, 73, "33 "}}},
+};
+
+// Names the script in test output, instead of its bytes.
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+std::string Hex4(unsigned value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 15];
+  return text + "h";
+}
+
+std::string ScreenText(const platform::Cell (&screen)[25][80]) {
+  std::string text;
+  for (const auto& row : screen) {
+    for (platform::Cell cell : row) {
+      uint8_t c = platform::CellCharacter(cell);
+      text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+::testing::AssertionResult SameScreen(const VgaDump& dos, const virtual_pc::Machine& pc) {
+  std::ostringstream differences;
+  int count = 0;
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      if (dos.screen[row][column] == pc.screen[row][column]) continue;
+      if (++count <= 8) {
+        differences << "  row " << row + 1 << " column " << column + 1 << ": DOSBox "
+                    << Hex4(dos.screen[row][column]) << ", virtual "
+                    << Hex4(pc.screen[row][column]) << "\n";
+      }
+    }
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << count << " cells differ:\n"
+         << differences.str() << "DOSBox:\n"
+         << ScreenText(dos.screen) << "virtual:\n"
+         << ScreenText(pc.screen);
+}
+
+::testing::AssertionResult SamePalette(const VgaDump& dos, const platform::VgaModel& vga) {
+  std::ostringstream differences;
+  for (int i = 0; i < 16; ++i) {
+    if (dos.palette[i] != vga.palette_register[i]) {
+      differences << "  palette register " << i << ": DOSBox " << int{dos.palette[i]}
+                  << ", virtual " << int{vga.palette_register[i]} << "\n";
+    }
+  }
+  for (int reg = 0; reg < 256; ++reg) {
+    platform::Rgb6 shown{dos.dac[reg][0], dos.dac[reg][1], dos.dac[reg][2]};
+    if (shown != vga.dac[reg]) {
+      differences << "  DAC " << reg << ": DOSBox " << int{shown.red} << "," << int{shown.green}
+                  << "," << int{shown.blue} << ", virtual " << int{vga.dac[reg].red} << ","
+                  << int{vga.dac[reg].green} << "," << int{vga.dac[reg].blue} << "\n";
+    }
+  }
+  if (differences.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\n" << differences.str();
+}
+
+class CrossCheck : public ::testing::TestWithParam<Script> {};
+
+TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
+  const Script& script = GetParam();
+
+  virtual_pc::Machine& pc = virtual_pc::machine();
+  pc.Reset();
+  dostest::DosRun dos_run;
+  dos_run.program = "PALEDIT.COM";
+  if (script.preset_palette) {
+    pc.vga.WritePaletteRegister(6, 6);
+    pc.vga.WriteDac(6, kPresetRed, kPresetGreen, kPresetBlue);
+    dos_run.before.push_back("SETPAL.COM 06 06 " + Hex4(kPresetRed).substr(2, 2) + " " +
+                             Hex4(kPresetGreen).substr(2, 2) + " " +
+                             Hex4(kPresetBlue).substr(2, 2));
+  }
+  pc.type_ahead = script.type_ahead;
+  for (Keystroke key : script.keys) {
+    pc.arrivals.push_back({key == dostest::kBreakFlagOnly ? platform::kCtrlBreak : key});
+  }
+  virtual_pc::RunResult virtual_result = virtual_pc::RunProgram();
+  dos_run.type_ahead = script.type_ahead;
+  dos_run.keys = script.keys;
+
+  VgaDump dos;
+  std::string error;
+  ASSERT_TRUE(dostest::RunInDosbox(dos_run, &dos, &error)) << error;
+
+  bool ends = script.exit_code >= 0;
+  ASSERT_EQ(virtual_result.exited, ends);
+  ASSERT_EQ(dos.kind, ends ? VgaDump::kEnded : VgaDump::kWaiting);
+  if (ends) {
+    EXPECT_EQ(virtual_result.exit_code, script.exit_code);
+    EXPECT_EQ(dos.exit_code, script.exit_code);
+    EXPECT_EQ(dos.exit_type, 0) << "DOS ended the program itself (1: Ctrl-C)";
+  }
+  EXPECT_EQ(dos.video_mode, 3);
+  EXPECT_TRUE(SameScreen(dos, pc));
+  EXPECT_TRUE(SamePalette(dos, pc.vga));
+  EXPECT_EQ(dos.Blinking(), pc.vga.blinking);
+  EXPECT_EQ(dos.cursor_row, pc.cursor_row);
+  EXPECT_EQ(dos.cursor_column, pc.cursor_column);
+  EXPECT_EQ(dos.cursor_start_line, pc.cursor_start_line);
+  EXPECT_EQ(dos.cursor_end_line, pc.cursor_end_line);
+  for (const Text& shown : script.dos_screen_shows) {
+    EXPECT_EQ(dos.TextAt(shown.row, shown.column, static_cast<int>(strlen(shown.text))),
+              shown.text)
+        << "row " << shown.row << " column " << shown.column;
+  }
+  if (script.exit_code == 0) {
+    // F10 leaves DOS a blank screen in light grey on black, a visible cursor, blinking on.
+    int blank_cells = 0;
+    for (const auto& row : dos.screen) {
+      for (platform::Cell cell : row) blank_cells += cell == platform::MakeCell(' ', 0x07);
+    }
+    EXPECT_EQ(blank_cells, platform::kScreenRows * platform::kScreenColumns);
+    EXPECT_EQ(dos.cursor_start_line & 0x20, 0);
+    EXPECT_TRUE(dos.Blinking());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyScripts, CrossCheck, ::testing::ValuesIn(kScripts),
+                         [](const ::testing::TestParamInfo<Script>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// DOSBox's video BIOS, freshly booted into mode 3, against the virtual PC's start.
+TEST(DosboxBios, LeavesTheStateTheVirtualVgaStartsIn) {
+  VgaDump dos;
+  std::string error;
+  ASSERT_TRUE(dostest::RunInDosbox(dostest::DosRun{}, &dos, &error)) << error;
+  platform::VgaModel vga;
+  vga.Reset();
+  EXPECT_EQ(dos.video_mode, 3);
+  EXPECT_TRUE(SamePalette(dos, vga));
+  EXPECT_EQ(dos.video_display_data, vga.video_display_data);
+  EXPECT_EQ(dos.Blinking(), vga.blinking);
+}
+
+}  // namespace

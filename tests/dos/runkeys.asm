@@ -1,0 +1,444 @@
+; RUNKEYS.COM: runs a program under DOS with keys typed from a script, and writes down the
+; state of the VGA once the program waits for a key that the script no longer has, or ends.
+;
+;   RUNKEYS [program]
+;
+;   AHEAD.BIN  words put into the BIOS keyboard buffer before the program starts (the
+;              keys a user typed ahead), through int 16h AH=05h
+;   KEYS.BIN   words served through int 16h, one each time the program asks for a key
+;              while the BIOS buffer is empty; the word BREAK_FLAG_ONLY instead does what
+;              the keyboard BIOS does on Ctrl-Break, less the 0000h word it stores
+;   DUMP.BIN   the state, laid out as below; with no program named, the state the machine
+;              is in now
+;
+; Keystroke words are scan code << 8 | character.
+
+bits 16
+cpu 386
+org 100h
+
+KEY_CAPACITY    equ 1024
+AHEAD_CAPACITY  equ 16          ; the BIOS ring holds 15
+BREAK_FLAG_ONLY equ 0FFFFh
+
+KIND_BEFORE     equ 0           ; no program was run
+KIND_WAITING    equ 1           ; the program waits for a key
+KIND_ENDED      equ 2           ; the program ended
+
+start:
+        mov     sp, stack_top
+        ; Give back all memory past our own, for the program to run in.
+        mov     bx, program_end + 15
+        shr     bx, 4
+        mov     ah, 4Ah
+        int     21h
+
+        mov     dx, keys_name
+        mov     di, keys
+        mov     cx, KEY_CAPACITY * 2
+        call    read_file
+        shr     ax, 1
+        mov     [key_count], ax
+
+        mov     dx, ahead_name
+        mov     di, ahead
+        mov     cx, AHEAD_CAPACITY * 2
+        call    read_file
+        shr     ax, 1
+        mov     si, ahead
+.type_ahead:
+        test    ax, ax
+        jz      .parse
+        mov     cx, [si]
+        push    ax
+        mov     ah, 05h
+        int     16h
+        pop     ax
+        add     si, 2
+        dec     ax
+        jmp     .type_ahead
+
+.parse:
+        ; The command tail: PSP 80h holds its length, 81h its text.
+        mov     si, 81h
+        mov     di, program_name
+.skip_blanks:
+        lodsb
+        cmp     al, ' '
+        je      .skip_blanks
+.copy_name:
+        cmp     al, ' '
+        jbe     .named
+        stosb
+        lodsb
+        jmp     .copy_name
+.named:
+        mov     byte [di], 0
+        cmp     di, program_name
+        jne     .run
+        mov     al, KIND_BEFORE
+        call    dump
+        jmp     finish
+
+.run:
+        mov     ax, 3516h
+        int     21h
+        mov     [old_int16], bx
+        mov     [old_int16 + 2], es
+        mov     ax, 3528h
+        int     21h
+        mov     [old_int28], bx
+        mov     [old_int28 + 2], es
+        push    cs
+        pop     es
+        mov     ax, 2516h
+        mov     dx, int16_hook
+        int     21h
+        mov     ax, 2528h
+        mov     dx, int28_hook
+        int     21h
+
+        mov     [exec_tail + 2], cs
+        mov     [exec_fcb1 + 2], cs
+        mov     [exec_fcb2 + 2], cs
+        mov     byte [child_running], 1
+        mov     [saved_sp], sp
+        mov     [saved_ss], ss
+        mov     ax, 4B00h
+        mov     dx, program_name
+        mov     bx, exec_block
+        int     21h
+        ; DOS 2 returns from EXEC with every register but CS:IP lost.
+        cli
+        mov     ss, [cs:saved_ss]
+        mov     sp, [cs:saved_sp]
+        sti
+        push    cs
+        pop     ds
+        push    cs
+        pop     es
+        pushf
+        mov     byte [child_running], 0
+        call    unhook
+        popf
+        jc      .not_started
+        cmp     byte [ended_by_us], 0
+        jne     finish
+        mov     ah, 4Dh
+        int     21h
+        mov     [dump_exit_code], al
+        mov     [dump_exit_type], ah
+        mov     al, KIND_ENDED
+        call    dump
+        jmp     finish
+
+.not_started:
+        mov     ah, 09h
+        mov     dx, not_started_text
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+finish:
+        mov     ax, 4C00h
+        int     21h
+
+unhook:
+        push    ds
+        lds     dx, [old_int16]
+        mov     ax, 2516h
+        int     21h
+        pop     ds
+        push    ds
+        lds     dx, [old_int28]
+        mov     ax, 2528h
+        int     21h
+        pop     ds
+        ret
+
+; DX = file name, DI = buffer, CX = its size. Returns AX = bytes read, 0 without the file.
+read_file:
+        push    cx
+        mov     ax, 3D00h
+        int     21h
+        pop     cx
+        jc      .none
+        mov     bx, ax
+        mov     ah, 3Fh
+        mov     dx, di
+        int     21h
+        jnc     .close
+        xor     ax, ax
+.close:
+        push    ax
+        mov     ah, 3Eh
+        int     21h
+        pop     ax
+        ret
+.none:
+        xor     ax, ax
+        ret
+
+; ZF set when the BIOS keyboard ring is empty (head 0040h:001Ah = tail 0040h:001Ch).
+bios_buffer_empty:
+        push    ds
+        push    ax
+        mov     ax, 40h
+        mov     ds, ax
+        mov     ax, [1Ah]
+        cmp     ax, [1Ch]
+        pop     ax
+        pop     ds
+        ret
+
+; CF set when the script's next word was BREAK_FLAG_ONLY, now taken and acted on: the keyboard
+; BIOS sets bit 7 of 0040h:0071h and calls int 1Bh.
+take_break:
+        push    ax
+        push    bx
+        mov     bx, [cs:key_index]
+        cmp     bx, [cs:key_count]
+        jae     .no
+        shl     bx, 1
+        cmp     word [cs:keys + bx], BREAK_FLAG_ONLY
+        jne     .no
+        inc     word [cs:key_index]
+        push    ds
+        mov     ax, 40h
+        mov     ds, ax
+        or      byte [71h], 80h
+        pop     ds
+        int     1Bh
+        pop     bx
+        pop     ax
+        stc
+        ret
+.no:
+        pop     bx
+        pop     ax
+        clc
+        ret
+
+; CF set when the script is used up (AX kept); otherwise AX = its next key, not yet taken.
+script_key:
+        push    bx
+        mov     bx, [cs:key_index]
+        cmp     bx, [cs:key_count]
+        jae     .none
+        shl     bx, 1
+        mov     ax, [cs:keys + bx]
+        pop     bx
+        clc
+        ret
+.none:
+        pop     bx
+        stc
+        ret
+
+; int 16h: AH=00h reads a key, AH=01h tells whether one waits (ZF clear) and which. Keys in the
+; BIOS buffer come first, as they were typed first.
+int16_hook:
+        cmp     byte [cs:child_running], 0
+        je      .chain
+        cmp     ah, 00h
+        je      .read
+        cmp     ah, 01h
+        je      .peek
+.chain:
+        jmp     far [cs:old_int16]
+
+.peek:
+        mov     byte [cs:idle_ready], 0
+        call    bios_buffer_empty
+        jnz     .chain
+        call    take_break
+        jc      .chain
+        call    script_key
+        jc      .used_up
+        push    bp
+        mov     bp, sp
+        and     word [bp + 6], 0FFBFh   ; the caller's ZF, in the flags the INT pushed
+        pop     bp
+        iret
+.used_up:
+        ; Nothing to type: if the program now idles, it waits for a key.
+        mov     byte [cs:idle_ready], 1
+        jmp     .chain
+
+.read:
+        call    bios_buffer_empty
+        jnz     .chain
+        call    take_break
+        jc      .read
+        call    script_key
+        jc      program_waits
+        inc     word [cs:key_index]
+        iret
+
+; int 28h: the program idles while it waits for a key.
+int28_hook:
+        cmp     byte [cs:child_running], 0
+        je      .chain
+        cmp     byte [cs:idle_ready], 0
+        je      .chain
+        call    bios_buffer_empty
+        jz      program_waits
+.chain:
+        jmp     far [cs:old_int28]
+
+; The program waits for a key the script does not have: write the state down and end the
+; program from inside its own call; EXEC then returns to us.
+program_waits:
+        push    cs
+        pop     ds
+        mov     byte [child_running], 0
+        mov     byte [ended_by_us], 1
+        mov     al, KIND_WAITING
+        call    dump
+        mov     ax, 4C00h
+        int     21h
+
+; AL = kind. Reads the VGA through its ports, so what is written down is what the hardware
+; holds, whatever the BIOS believes.
+dump:
+        pusha
+        push    es
+        push    cs
+        pop     es
+        mov     [dump_kind], al
+        mov     ah, 0Fh
+        int     10h
+        mov     [dump_mode], al
+        mov     ah, 03h
+        mov     bh, 0
+        int     10h
+        mov     [dump_cursor_row], dh
+        mov     [dump_cursor_column], dl
+        mov     [dump_cursor_start], ch
+        mov     [dump_cursor_end], cl
+
+        ; Attribute controller: reading 3DAh sets the 3C0h flip-flop to take an index; bit 5 of
+        ; the index keeps the palette driving the screen; 3C1h reads the register back.
+        xor     bx, bx
+.palette:
+        mov     al, bl
+        call    read_attribute
+        mov     [dump_palette + bx], al
+        inc     bx
+        cmp     bx, 16
+        jb      .palette
+        mov     al, 10h                 ; attribute mode control; bit 3 makes bit 7 blink
+        call    read_attribute
+        mov     [dump_mode_control], al
+
+        push    ds
+        mov     ax, 40h
+        mov     ds, ax
+        mov     al, [89h]
+        pop     ds
+        mov     [dump_video_display_data], al
+
+        ; DAC: an index written to 3C7h, then red, green, blue of each register from 3C9h.
+        mov     dx, 3C7h
+        xor     al, al
+        out     dx, al
+        mov     dx, 3C9h
+        mov     di, dump_dac
+        mov     cx, 768
+.dac:
+        in      al, dx
+        stosb
+        loop    .dac
+
+        push    ds
+        mov     ax, 0B800h
+        mov     ds, ax
+        xor     si, si
+        mov     di, dump_screen
+        mov     cx, 2000
+        rep movsw
+        pop     ds
+
+        mov     ah, 3Ch
+        xor     cx, cx
+        mov     dx, dump_name
+        int     21h
+        jc      .done
+        mov     bx, ax
+        mov     ah, 40h
+        mov     cx, DUMP_SIZE
+        mov     dx, dump_record
+        int     21h
+        mov     ah, 3Eh
+        int     21h
+.done:
+        pop     es
+        popa
+        ret
+
+; AL = attribute controller index; returns the register in AL.
+read_attribute:
+        push    dx
+        mov     ah, al
+        mov     dx, 3DAh
+        in      al, dx
+        mov     dx, 3C0h
+        mov     al, ah
+        or      al, 20h
+        out     dx, al
+        inc     dx
+        in      al, dx
+        mov     ah, al
+        mov     dx, 3DAh
+        in      al, dx
+        mov     al, ah
+        pop     dx
+        ret
+
+keys_name:        db "KEYS.BIN", 0
+ahead_name:       db "AHEAD.BIN", 0
+dump_name:        db "DUMP.BIN", 0
+not_started_text: db "RUNKEYS: the program could not be started.", 13, 10, "$"
+
+exec_block:
+                  dw 0                  ; environment: a copy of ours
+exec_tail:        dw empty_tail, 0
+exec_fcb1:        dw 5Ch, 0
+exec_fcb2:        dw 6Ch, 0
+empty_tail:       db 0, 13
+
+child_running:    db 0
+ended_by_us:      db 0
+idle_ready:       db 0
+key_index:        dw 0
+key_count:        dw 0
+
+; The record DUMP.BIN holds.
+dump_record:
+dump_kind:               db 0
+dump_exit_code:          db 0
+dump_exit_type:          db 0           ; int 21h AH=4Dh: 0 normal, 1 Ctrl-C, 2 critical error
+dump_mode:               db 0
+dump_cursor_row:         db 0
+dump_cursor_column:      db 0
+dump_cursor_start:       db 0
+dump_cursor_end:         db 0
+dump_mode_control:       db 0
+dump_video_display_data: db 0
+                         times 6 db 0
+dump_palette:            times 16 db 0
+dump_dac:                times 768 db 0
+dump_screen:             times 4000 db 0
+DUMP_SIZE equ $ - dump_record
+
+section .bss
+old_int16:        resd 1
+old_int28:        resd 1
+saved_sp:         resw 1
+saved_ss:         resw 1
+program_name:     resb 128
+keys:             resw KEY_CAPACITY
+ahead:            resw AHEAD_CAPACITY
+                  resb 1024
+stack_top:
+program_end:
