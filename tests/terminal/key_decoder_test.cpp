@@ -481,3 +481,85 @@ TEST(KeyDecoderTest, NextOnEmptyQueue) {
 
 }  // namespace
 }  // namespace term
+
+namespace term {
+namespace {
+
+// What each common terminal sends for the keys the editor and its dialogs use. Families
+// share xterm's forms except where they are listed as different.
+TEST(KeyDecoderFamilies, EveryFamilySendsKeysTheEditorKnows) {
+  struct Key {
+    const char* name;
+    Keystroke key;
+    const char* xterm;
+  };
+  const Key kKeys[] = {
+      {"F1", 0x3B00, ESC "OP"},         {"F2", 0x3C00, ESC "OQ"},
+      {"F3", 0x3D00, ESC "OR"},         {"F4", 0x3E00, ESC "OS"},
+      {"F5", 0x3F00, ESC "[15~"},       {"F6", 0x4000, ESC "[17~"},
+      {"F7", 0x4100, ESC "[18~"},       {"F8", 0x4200, ESC "[19~"},
+      {"F9", 0x4300, ESC "[20~"},       {"F10", 0x4400, ESC "[21~"},
+      {"Up", 0x4800, ESC "[A"},         {"Down", 0x5000, ESC "[B"},
+      {"Left", 0x4B00, ESC "[D"},       {"Right", 0x4D00, ESC "[C"},
+      {"Home", 0x4700, ESC "[H"},       {"End", 0x4F00, ESC "[F"},
+      {"PgUp", 0x4900, ESC "[5~"},      {"PgDn", 0x5100, ESC "[6~"},
+      {"Ins", 0x5200, ESC "[2~"},       {"Del", 0x5300, ESC "[3~"},
+      {"Ctrl-Left", 0x7300, ESC "[1;5D"}, {"Ctrl-Right", 0x7400, ESC "[1;5C"},
+      {"Alt-R", 0x1300, ESC "r"},       {"Alt-S", 0x1F00, ESC "s"},
+      {"Alt-G", 0x2200, ESC "g"},       {"Alt-C", 0x2E00, ESC "c"},
+      {"Enter", 0x1C0D, "\r"},          {"Backspace", 0x0E08, "\x7f"},
+      {"Y", 0x1559, "Y"},               {"n", 0x316E, "n"},
+  };
+  struct Family {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> different;  // key name, bytes
+  };
+  const Family kFamilies[] = {
+      {"xterm, VTE, kitty, alacritty, foot, WezTerm, Konsole", {}},
+      {"xterm in application cursor mode",
+       {{"Up", ESC "OA"}, {"Down", ESC "OB"}, {"Left", ESC "OD"}, {"Right", ESC "OC"},
+        {"Home", ESC "OH"}, {"End", ESC "OF"}}},
+      {"Linux console",
+       {{"F1", ESC "[[A"}, {"F2", ESC "[[B"}, {"F3", ESC "[[C"}, {"F4", ESC "[[D"},
+        {"F5", ESC "[[E"}, {"Home", ESC "[1~"}, {"End", ESC "[4~"}, {"Enter", "\r"}}},
+      {"rxvt, urxvt",
+       {{"F1", ESC "[11~"}, {"F2", ESC "[12~"}, {"F3", ESC "[13~"}, {"F4", ESC "[14~"},
+        {"Home", ESC "[7~"}, {"End", ESC "[8~"}, {"Ctrl-Left", ESC "Od"},
+        {"Ctrl-Right", ESC "Oc"}, {"Backspace", "\x08"}}},
+      {"tmux, GNU screen",
+       {{"Home", ESC "[1~"}, {"End", ESC "[4~"}, {"Enter", "\n"}}},
+  };
+  for (const Family& family : kFamilies) {
+    for (const Key& key : kKeys) {
+      std::string bytes = key.xterm;
+      for (const auto& [name, different] : family.different) {
+        if (std::string(name) == key.name) bytes = different;
+      }
+      EXPECT_EQ(Hex(Decode(bytes)), Hex({key.key})) << family.name << ": " << key.name;
+    }
+  }
+}
+
+TEST(KeyDecoderDefinitions, TerminfoSequencesComeFirstAndLeaveTheRestAlone) {
+  KeyDecoder decoder;
+  decoder.Define(ESC "[99~", 0x3B00);  // a terminal's own F1, unknown to the conventions
+  decoder.Define(ESC "Ow", 0x4F00);
+  decoder.Define("x", 0x1234);  // not an escape sequence: ignored
+  Feed(&decoder, ESC "[99~" ESC "[1;5D" ESC "Ow" "x" ESC "r", 0);
+  decoder.Tick(1000);
+  EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x3B00, 0x7300, 0x4F00, 0x2D78, 0x1300}));
+
+  // Split across reads inside the pause, and a lone Escape after it.
+  Feed(&decoder, ESC "[9", 0);
+  EXPECT_EQ(decoder.MsUntilDeadline(0), kEscapePauseMs);
+  Feed(&decoder, "9~", 10);
+  Feed(&decoder, ESC, 20);
+  decoder.Tick(20 + kEscapePauseMs - 1);
+  EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x3B00}));
+  decoder.Tick(20 + kEscapePauseMs);
+  EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x011B}));
+  EXPECT_EQ(decoder.MsUntilDeadline(100), -1);
+}
+
+}  // namespace
+}  // namespace term

@@ -154,6 +154,90 @@ TEST_F(ScreenWriterTest, CursorAndRestore) {
   EXPECT_EQ(restore, "\x1b[0m\x1b[?7h\x1b[2;1H\x1b[?25h");
 }
 
+// A writer in `mode` over the default palette, with its first frame already sent.
+class ColorModeTest : public ::testing::Test {
+ protected:
+  void Start(term::ColorMode mode) {
+    writer_.SetMode(mode);
+    vga_.Reset();
+    vga_.blinking = false;
+    for (auto& row : cells_) {
+      for (auto& cell : row) cell = MakeCell(' ', 0x07);
+    }
+    cells_[3][4] = MakeCell('A', 0x1E);  // yellow on blue
+    cells_[3][5] = MakeCell('B', 0x9F);  // white on bright blue
+    cells_[9][9] = MakeCell('C', 0x07);
+    first_frame_ = Present();
+  }
+  std::string Present() {
+    std::string out;
+    writer_.Present(cells_, vga_, term::CursorView{0, 0, false}, &out);
+    emulator_.Feed(out);
+    return out;
+  }
+
+  platform::VgaModel vga_;
+  term::CellBuffer cells_;
+  term::ScreenWriter writer_;
+  Emulator emulator_;
+  std::string first_frame_;
+};
+
+TEST_F(ColorModeTest, TrueColorCellsCarryTheirColourAndRepaintWhenItChanges) {
+  Start(term::ColorMode::kTrueColor);
+  VTermScreenCell a = emulator_.Cell(3, 4);
+  ASSERT_TRUE(VTERM_COLOR_IS_RGB(&a.fg));
+  EXPECT_EQ(a.fg.rgb.red, 0xFF);
+  EXPECT_EQ(a.fg.rgb.green, 0xFF);
+  EXPECT_EQ(a.fg.rgb.blue, 0x55);
+  EXPECT_EQ(a.bg.rgb.blue, 0xAA);
+  VTermScreenCell b = emulator_.Cell(3, 5);
+  EXPECT_EQ(b.bg.rgb.red, 0x55) << "bit 7 is the bright background";
+  EXPECT_EQ(b.bg.rgb.blue, 0xFF);
+  EXPECT_EQ(first_frame_.find("\x1b]"), std::string::npos) << "no palette sequences";
+
+  vga_.WriteDac(1, 10, 20, 30);  // blue, the background of the first cell only
+  std::string out = Present();
+  VTermScreenCell recolored = emulator_.Cell(3, 4);
+  EXPECT_EQ(recolored.bg.rgb.red, term::Scale6To8(10));
+  EXPECT_EQ(recolored.bg.rgb.green, term::Scale6To8(20));
+  EXPECT_EQ(recolored.bg.rgb.blue, term::Scale6To8(30));
+  EXPECT_EQ(out.find('C'), std::string::npos) << "cells of other colours are not sent again";
+  EXPECT_NE(out.find('A'), std::string::npos);
+  EXPECT_EQ(Present(), "");
+}
+
+TEST_F(ColorModeTest, Color256UsesTheNearestOfTheCubeAndGreys) {
+  Start(term::ColorMode::kColor256);
+  VTermScreenCell a = emulator_.Cell(3, 4);
+  EXPECT_NE(first_frame_.find("38;5;227"), std::string::npos) << "yellow";
+  EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&a.fg));
+  struct Case {
+    platform::Rgb6 color;
+    int index;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 16}, {{63, 63, 63}, 231}, {{63, 0, 0}, 196}, {{21, 21, 21}, 240},
+      {{0, 0, 42}, 19}, {{42, 42, 42}, 248},
+  };
+  for (const Case& c : cases) EXPECT_EQ(term::Nearest256(c.color), c.index);
+}
+
+TEST_F(ColorModeTest, ConsoleSetsItsPaletteByEscapeAndShowsBrightBackgroundsByBlink) {
+  Start(term::ColorMode::kConsoleEscape);
+  EXPECT_NE(first_frame_.find("\x1b]P4"), std::string::npos);
+  VTermScreenCell b = emulator_.Cell(3, 5);
+  EXPECT_EQ(b.bg.indexed.idx, term::AnsiSlot(1));
+  EXPECT_TRUE(b.attrs.blink) << "the console has no SGR 100..107";
+  EXPECT_FALSE(emulator_.Cell(3, 4).attrs.blink);
+
+  vga_.WriteDac(20, 63, 21, 0);  // brown, ANSI slot 3
+  EXPECT_EQ(Present(), "\x1b]P3ff5500");
+  writer_.SetMode(term::ColorMode::kConsoleIoctl);
+  vga_.WriteDac(20, 0, 0, 0);
+  EXPECT_EQ(Present(), "") << "the caller sets the palette itself";
+}
+
 TEST(AnsiColors, SlotsExchangeRedAndBlue) {
   const int slots[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int color = 0; color < 16; ++color) {

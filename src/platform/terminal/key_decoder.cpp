@@ -217,14 +217,46 @@ bool IsNumber(const std::string& text) {
 
 }  // namespace
 
+void KeyDecoder::Define(const std::string& sequence, Keystroke key) {
+  if (sequence.size() < 2 || sequence[0] != '\x1b') return;
+  definitions_.push_back(Definition{sequence, key});
+}
+
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t now_ms) {
   Tick(now_ms);
-  for (size_t i = 0; i < count; ++i) Step(bytes[i]);
+  for (size_t i = 0; i < count; ++i) Match(bytes[i]);
   if (count > 0) last_byte_ms_ = now_ms;
 }
 
 void KeyDecoder::Tick(uint64_t now_ms) {
-  if (state_ != State::kGround && now_ms >= last_byte_ms_ + kEscapePauseMs) Abandon();
+  if (now_ms < last_byte_ms_ + kEscapePauseMs) return;
+  FlushMatch();
+  if (state_ != State::kGround) Abandon();
+}
+
+// Defined sequences are only looked for where a key can begin, not inside another sequence.
+void KeyDecoder::Match(uint8_t byte) {
+  if (definitions_.empty() || (state_ != State::kGround && match_.empty())) {
+    Step(byte);
+    return;
+  }
+  match_ += static_cast<char>(byte);
+  bool prefix = false;
+  for (const Definition& definition : definitions_) {
+    if (definition.sequence == match_) {
+      match_.clear();
+      Push(definition.key);
+      return;
+    }
+    if (definition.sequence.compare(0, match_.size(), match_) == 0) prefix = true;
+  }
+  if (!prefix) FlushMatch();
+}
+
+void KeyDecoder::FlushMatch() {
+  std::string bytes;
+  bytes.swap(match_);
+  for (char byte : bytes) Step(static_cast<uint8_t>(byte));
 }
 
 bool KeyDecoder::Next(Keystroke* key) {
@@ -235,7 +267,7 @@ bool KeyDecoder::Next(Keystroke* key) {
 }
 
 int KeyDecoder::MsUntilDeadline(uint64_t now_ms) const {
-  if (state_ == State::kGround) return -1;
+  if (state_ == State::kGround && match_.empty()) return -1;
   uint64_t deadline = last_byte_ms_ + kEscapePauseMs;
   if (now_ms >= deadline) return 0;
   uint64_t left = deadline - now_ms;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace term {
 
@@ -30,6 +31,10 @@ constexpr int kEscapePauseMs = 25;  // one place for the lone-Escape pause
 //  - 00h (Ctrl-Space, Ctrl-@) is 0300h, the BIOS code of Ctrl-2.
 class KeyDecoder {
  public:
+  // Adds a sequence that the terminal's own description gives for a key; it is matched
+  // before the built-in conventions. Only sequences of two or more bytes beginning with ESC.
+  void Define(const std::string& sequence, Keystroke key);
+
   void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
   void Tick(uint64_t now_ms);  // time passed without input
   bool Next(Keystroke* key);   // pop the oldest decoded keystroke
@@ -49,6 +54,12 @@ class KeyDecoder {
     kUtf8,
   };
 
+  struct Definition {
+    std::string sequence;
+    Keystroke key;
+  };
+  void Match(uint8_t byte);
+  void FlushMatch();
   void Step(uint8_t byte);
   void Ground(uint8_t byte);
   void AfterEscape(uint8_t byte);
@@ -73,6 +84,8 @@ class KeyDecoder {
   uint32_t code_point_ = 0;
   uint32_t min_code_point_ = 0;  // smaller values were encoded overlong
   std::deque<Keystroke> keys_;
+  std::vector<Definition> definitions_;
+  std::string match_;  // bytes that may still become one of the defined sequences
 };
 
 }  // namespace term

@@ -34,8 +34,9 @@ void ScreenWriter::AssumePalette(int vga_color, platform::Rgb6 color) {
 
 void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vga,
                            CursorView cursor, std::string* out) {
-  PresentPalette(vga, out);
-  PresentCells(cells, vga.blinking, out);
+  bool color_changed[16];
+  UpdatePalette(vga, color_changed, out);
+  PresentCells(cells, vga, color_changed, out);
   if (cursor.visible && (cursor.row != cursor_row_ || cursor.column != cursor_column_)) {
     AppendCursorPosition(cursor.row, cursor.column, out);
     cursor_row_ = cursor.row;
@@ -47,37 +48,55 @@ void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vg
   }
 }
 
-void ScreenWriter::PresentPalette(const platform::VgaModel& vga, std::string* out) {
+void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, bool changed[16],
+                                 std::string* out) {
   for (int color = 0; color < 16; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);
-    if (palette_known_[color] && palette_shown_[color] == shown) continue;
-    // OSC 4: set one slot of the terminal's 16-colour palette.
-    *out += "\x1b]4;";
-    AppendNumber(AnsiSlot(color), out);
-    *out += ";rgb:";
-    AppendHex2(Scale6To8(shown.red), out);
-    *out += '/';
-    AppendHex2(Scale6To8(shown.green), out);
-    *out += '/';
-    AppendHex2(Scale6To8(shown.blue), out);
-    *out += '\a';
+    changed[color] = !palette_known_[color] || palette_shown_[color] != shown;
+    if (!changed[color]) continue;
     palette_known_[color] = true;
     palette_shown_[color] = shown;
+    if (mode_ == ColorMode::kOsc4Palette) {
+      // OSC 4: set one slot of the terminal's 16-colour palette.
+      *out += "\x1b]4;";
+      AppendNumber(AnsiSlot(color), out);
+      *out += ";rgb:";
+      AppendHex2(Scale6To8(shown.red), out);
+      *out += '/';
+      AppendHex2(Scale6To8(shown.green), out);
+      *out += '/';
+      AppendHex2(Scale6To8(shown.blue), out);
+      *out += '\a';
+    } else if (mode_ == ColorMode::kConsoleEscape) {
+      // The console's own: ESC ] P, one hex digit for the slot, then rrggbb, no terminator.
+      *out += "\x1b]P";
+      *out += "0123456789abcdef"[AnsiSlot(color)];
+      AppendHex2(Scale6To8(shown.red), out);
+      AppendHex2(Scale6To8(shown.green), out);
+      AppendHex2(Scale6To8(shown.blue), out);
+    }
   }
 }
 
-void ScreenWriter::PresentCells(const CellBuffer& cells, bool blinking, std::string* out) {
+void ScreenWriter::PresentCells(const CellBuffer& cells, const platform::VgaModel& vga,
+                                const bool color_changed[16], std::string* out) {
   // Bit 7 of every attribute means something else now.
-  if (blinking != shown_blinking_) screen_known_ = false;
-  shown_blinking_ = blinking;
+  if (vga.blinking != shown_blinking_) screen_known_ = false;
+  shown_blinking_ = vga.blinking;
   if (!screen_known_) {
-    sgr_foreground_ = sgr_background_ = -1;
+    sgr_foreground_.clear();
+    sgr_background_.clear();
+    sgr_blink_.clear();
     cursor_row_ = cursor_column_ = -1;
   }
+  bool recolor = DrawsDirectColors();
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column) {
       platform::Cell cell = cells[row][column];
-      if (screen_known_ && shown_[row][column] == cell) continue;
+      uint8_t attr = platform::CellAttribute(cell);
+      bool colors_moved = recolor && (color_changed[attr & 15] || color_changed[attr >> 4] ||
+                                      color_changed[(attr >> 4) & 7]);
+      if (screen_known_ && shown_[row][column] == cell && !colors_moved) continue;
       if (row != cursor_row_ || column != cursor_column_) {
         int gap = column - cursor_column_;
         if (row == cursor_row_ && gap > 0 && gap < 4) {
@@ -88,7 +107,7 @@ void ScreenWriter::PresentCells(const CellBuffer& cells, bool blinking, std::str
           AppendCursorPosition(row, column, out);
         }
       }
-      AppendAttribute(platform::CellAttribute(cell), blinking, out);
+      AppendAttribute(attr, vga, out);
       char utf8[4];
       out->append(utf8, EncodeUtf8(Cp437ToUnicode(platform::CellCharacter(cell)), utf8));
       shown_[row][column] = cell;
@@ -100,33 +119,84 @@ void ScreenWriter::PresentCells(const CellBuffer& cells, bool blinking, std::str
   screen_known_ = true;
 }
 
-void ScreenWriter::AppendAttribute(uint8_t attr, bool blinking, std::string* out) {
-  // Foreground 8..15 is the bright set (SGR 90..97), never bold, which some terminals draw
-  // as a heavier font. Bit 7 is a bright background (100..107) or blinking (5).
-  int foreground = attr & 0x0F;
-  int background = (attr >> 4) & 0x07;
-  bool bit7 = (attr & 0x80) != 0;
-  int sgr_foreground = (foreground < 8 ? 30 : 90) + AnsiSlot(foreground & 7);
-  int sgr_background = (bit7 && !blinking ? 100 : 40) + AnsiSlot(background);
-  bool blink = bit7 && blinking;
-  if (sgr_foreground == sgr_foreground_ && sgr_background == sgr_background_ &&
-      blink == sgr_blink_) {
-    return;
+namespace {
+
+void AppendDirectColor(bool foreground, platform::Rgb6 color, bool true_color, std::string* out) {
+  *out += foreground ? "38;" : "48;";
+  if (true_color) {
+    *out += "2;";
+    AppendNumber(Scale6To8(color.red), out);
+    *out += ';';
+    AppendNumber(Scale6To8(color.green), out);
+    *out += ';';
+    AppendNumber(Scale6To8(color.blue), out);
+  } else {
+    *out += "5;";
+    AppendNumber(Nearest256(color), out);
   }
-  *out += "\x1b[";
-  bool first = true;
-  auto add = [&](int parameter) {
-    if (!first) *out += ';';
-    AppendNumber(parameter, out);
-    first = false;
+}
+
+}  // namespace
+
+void ScreenWriter::AppendAttribute(uint8_t attr, const platform::VgaModel& vga, std::string* out) {
+  // Foreground 8..15 is the bright set (SGR 90..97), never bold, which some terminals draw
+  // as a heavier font. Bit 7 is a bright background (100..107) or blinking (5); the console
+  // shows its blink bit as a bright background.
+  int foreground = attr & 0x0F;
+  bool bit7 = (attr & 0x80) != 0;
+  int background = (attr >> 4) & (vga.blinking ? 7 : 15);
+  bool console = mode_ == ColorMode::kConsoleEscape || mode_ == ColorMode::kConsoleIoctl;
+  std::string sgr_foreground, sgr_background;
+  if (DrawsDirectColors()) {
+    bool true_color = mode_ == ColorMode::kTrueColor;
+    AppendDirectColor(true, vga.ShownColor(foreground), true_color, &sgr_foreground);
+    AppendDirectColor(false, vga.ShownColor(background), true_color, &sgr_background);
+  } else {
+    AppendNumber((foreground < 8 ? 30 : 90) + AnsiSlot(foreground & 7), &sgr_foreground);
+    bool bright = background > 7 && !console;
+    AppendNumber((bright ? 100 : 40) + AnsiSlot(background & 7), &sgr_background);
+  }
+  std::string sgr_blink = bit7 && (vga.blinking || console) ? "5" : "25";
+
+  std::string parameters;
+  auto add = [&](const std::string& wanted, std::string* sent) {
+    if (wanted == *sent) return;
+    if (!parameters.empty()) parameters += ';';
+    parameters += wanted;
+    *sent = wanted;
   };
-  if (sgr_foreground != sgr_foreground_) add(sgr_foreground);
-  if (sgr_background != sgr_background_) add(sgr_background);
-  if (blink != sgr_blink_ || sgr_foreground_ < 0) add(blink ? 5 : 25);
-  *out += 'm';
-  sgr_foreground_ = sgr_foreground;
-  sgr_background_ = sgr_background;
-  sgr_blink_ = blink;
+  add(sgr_foreground, &sgr_foreground_);
+  add(sgr_background, &sgr_background_);
+  add(sgr_blink, &sgr_blink_);
+  if (!parameters.empty()) *out += "\x1b[" + parameters + "m";
+}
+
+int Nearest256(platform::Rgb6 color) {
+  // The cube's six levels and the grey ramp's 24 steps, in 8-bit values.
+  static const int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+  int target[3] = {Scale6To8(color.red), Scale6To8(color.green), Scale6To8(color.blue)};
+  auto distance = [&](int r, int g, int b) {
+    return (r - target[0]) * (r - target[0]) + (g - target[1]) * (g - target[1]) +
+           (b - target[2]) * (b - target[2]);
+  };
+  int best = 16, best_distance = 1 << 30;
+  for (int index = 16; index < 256; ++index) {
+    int r, g, b;
+    if (index < 232) {
+      int cube = index - 16;
+      r = kCubeLevels[cube / 36];
+      g = kCubeLevels[cube / 6 % 6];
+      b = kCubeLevels[cube % 6];
+    } else {
+      r = g = b = 8 + 10 * (index - 232);
+    }
+    int d = distance(r, g, b);
+    if (d < best_distance) {
+      best = index;
+      best_distance = d;
+    }
+  }
+  return best;
 }
 
 void ScreenWriter::AppendRestore(CursorView cursor, std::string* out) {

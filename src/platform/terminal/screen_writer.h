@@ -16,11 +16,30 @@ struct CursorView {
   bool visible;
 };
 
+// How a terminal is told what the 16 text colours look like.
+enum class ColorMode {
+  // Cells name ANSI palette slots; the palette is set with OSC 4.
+  kOsc4Palette,
+  // The Linux console: cells name slots, but bright backgrounds come from the blink bit, as
+  // the console has no SGR 100..107; the palette is set with ESC ] P.
+  kConsoleEscape,
+  // The same cells, with the palette set by the caller through the console's ioctl.
+  kConsoleIoctl,
+  // The palette cannot be changed: every cell carries its colour, 24-bit or the nearest of
+  // the 256-colour table, and a palette change repaints the cells of the colours it changed.
+  kTrueColor,
+  kColor256,
+};
+
 class ScreenWriter {
  public:
+  explicit ScreenWriter(ColorMode mode = ColorMode::kOsc4Palette) : mode_(mode) {}
+  void SetMode(ColorMode mode) { mode_ = mode; }
+  ColorMode mode() const { return mode_; }
+
   // The terminal's screen is unknown: the next Present repaints every cell.
   void Invalidate() { screen_known_ = false; }
-  // Takes the palette the terminal shows now (read at start-up), slot by slot in VGA order.
+  // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up).
   void AssumePalette(int vga_color, platform::Rgb6 color);
 
   // Appends to `out` what brings the terminal to `cells`, `vga`'s colours and `cursor`.
@@ -31,20 +50,30 @@ class ScreenWriter {
   static void AppendRestore(CursorView cursor, std::string* out);
 
  private:
-  void PresentPalette(const platform::VgaModel& vga, std::string* out);
-  void PresentCells(const CellBuffer& cells, bool blinking, std::string* out);
-  void AppendAttribute(uint8_t attr, bool blinking, std::string* out);
+  // Which colours show differently from what the terminal was last told.
+  void UpdatePalette(const platform::VgaModel& vga, bool changed[16], std::string* out);
+  void PresentCells(const CellBuffer& cells, const platform::VgaModel& vga,
+                    const bool color_changed[16], std::string* out);
+  void AppendAttribute(uint8_t attr, const platform::VgaModel& vga, std::string* out);
+  bool DrawsDirectColors() const {
+    return mode_ == ColorMode::kTrueColor || mode_ == ColorMode::kColor256;
+  }
 
+  ColorMode mode_;
   bool screen_known_ = false;
   CellBuffer shown_;
   bool shown_blinking_ = true;
   bool palette_known_[16] = {};
   platform::Rgb6 palette_shown_[16] = {};
-  // Where the terminal's cursor is, -1 when unknown; its colours, -1 when unknown.
+  // Where the terminal's cursor is, -1 when unknown.
   int cursor_row_ = -1, cursor_column_ = -1;
-  int sgr_foreground_ = -1, sgr_background_ = -1;
-  bool sgr_blink_ = false;
+  // The SGR parameters last sent for the foreground, the background and blinking; empty
+  // when unknown.
+  std::string sgr_foreground_, sgr_background_, sgr_blink_;
   int cursor_visible_ = -1;
 };
+
+// The index of the 256-colour table (its cube and grey ramp, 16..255) nearest to `color`.
+int Nearest256(platform::Rgb6 color);
 
 }  // namespace term

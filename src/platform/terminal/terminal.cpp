@@ -1,9 +1,14 @@
 // The platform on a terminal: the terminal's 16-colour palette is the VGA's DAC, its screen
 // the text screen, its keyboard the BIOS keyboard.
 #include <errno.h>
+#include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +21,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
 
 namespace {
@@ -33,6 +39,12 @@ struct Terminal {
   term::ScreenWriter writer;
   term::KeyDecoder decoder;
   std::deque<platform::Keystroke> keys;
+  int wake_fd = -1;      // becomes readable when a signal left a note
+  bool linux_console = false;  // the console device itself, reached by ioctl
+  bool too_small = false;      // below 80×25 the notice stands in for the picture
+  uint8_t console_map[48];     // what the console's palette was last set to (ANSI order)
+  int saved_stderr = -1;
+  uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
 };
 Terminal terminal;
 
@@ -46,8 +58,24 @@ term::CursorView Cursor() {
   return term::CursorView{terminal.cursor_row, terminal.cursor_column, !terminal.cursor_hidden};
 }
 
+// The console's own palette call sets the map that its next start reads back.
+void SetConsoleMapIfChanged() {
+  uint8_t map[48];
+  for (int color = 0; color < 16; ++color) {
+    platform::Rgb6 shown = terminal.vga.ShownColor(color);
+    uint8_t* entry = map + 3 * term::AnsiSlot(color);
+    entry[0] = term::Scale6To8(shown.red);
+    entry[1] = term::Scale6To8(shown.green);
+    entry[2] = term::Scale6To8(shown.blue);
+  }
+  if (memcmp(map, terminal.console_map, sizeof map) == 0) return;
+  if (ioctl(kOutput, PIO_CMAP, map) == 0) memcpy(terminal.console_map, map, sizeof map);
+}
+
 // Everything the program drew since the last time goes out in one write.
 void Present() {
+  if (terminal.too_small) return;
+  if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
   std::string out;
   terminal.writer.Present(terminal.cells, terminal.vga, Cursor(), &out);
   if (!out.empty()) term::WriteAll(kOutput, out.data(), out.size());
@@ -58,15 +86,48 @@ void Present() {
   term::ScreenWriter::AppendRestore(Cursor(), &restore);
   term::SetRestoreSequence(restore.data(), restore.size());
   term::LeaveRawMode();
+  if (terminal.saved_stderr >= 0) dup2(terminal.saved_stderr, STDERR_FILENO);
   exit(code);
+}
+
+// A picture that does not fit would be torn; a notice says what is needed instead, and the
+// program goes on taking keys.
+void FitToWindow() {
+  struct winsize size = {};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    size.ws_row = platform::kScreenRows;
+    size.ws_col = platform::kScreenColumns;
+  }
+  terminal.too_small = size.ws_row < platform::kScreenRows || size.ws_col < platform::kScreenColumns;
+  std::string out = "\x1b[0m\x1b[2J";  // whatever was there is gone after a resize
+  if (terminal.too_small) {
+    char notice[80];
+    snprintf(notice, sizeof notice, "paledit needs 80 x 25; this terminal is %d x %d",
+             size.ws_col, size.ws_row);
+    int length = static_cast<int>(strlen(notice));
+    int column = length < size.ws_col ? (size.ws_col - length) / 2 : 0;
+    out += "\x1b[" + std::to_string(size.ws_row / 2 + 1) + ";" + std::to_string(column + 1) + "H";
+    out.append(notice, length < size.ws_col ? static_cast<size_t>(length) : size.ws_col);
+  }
+  term::WriteAll(kOutput, out.data(), out.size());
+  terminal.writer.Invalidate();
+  Present();
+}
+
+// Acts on what the signal handlers noted.
+void HandleSignals() {
+  term::DrainWakeups();
+  if (int signal_number = term::PendingTerminationSignal()) LeaveTerminal(128 + signal_number);
+  if (term::TakeResize()) FitToWindow();
 }
 
 // Waits up to timeout_ms (-1: as long as it takes) for input and hands it to the decoder.
 // Returns false when there was none. A closed terminal ends the program.
 bool ReadInput(int timeout_ms) {
-  struct pollfd input = {kInput, POLLIN, 0};
-  int ready = poll(&input, 1, timeout_ms);
-  if (ready <= 0) return false;
+  struct pollfd fds[2] = {{kInput, POLLIN, 0}, {terminal.wake_fd, POLLIN, 0}};
+  int ready = poll(fds, terminal.wake_fd >= 0 ? 2 : 1, timeout_ms);
+  HandleSignals();
+  if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
   uint8_t bytes[256];
   ssize_t count = read(kInput, bytes, sizeof bytes);
   if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) LeaveTerminal(1);
@@ -81,7 +142,13 @@ void CollectKeys() {
   while (terminal.decoder.Next(&key)) terminal.keys.push_back(key);
 }
 
-void CapturePalette() {
+void TakeTerminalColor(int color, platform::Rgb6 shown) {
+  terminal.vga.dac[terminal.vga.palette_register[color]] = shown;
+  terminal.writer.AssumePalette(color, shown);
+}
+
+// Asks for the 16 slots; false when the terminal answered none of them.
+bool QueryPalette() {
   term::WriteAll(kOutput, term::kPaletteQueries, term::kPaletteQueriesLength);
   term::PaletteReplies replies;
   uint64_t deadline = NowMs() + kReplyDeadlineMs;
@@ -94,13 +161,98 @@ void CapturePalette() {
     ssize_t count = read(kInput, bytes, sizeof bytes);
     if (count > 0) replies.Feed(bytes, static_cast<size_t>(count));
   }
+  bool answered = false;
   for (int color = 0; color < 16; ++color) {
     int slot = term::AnsiSlot(color);
     if (!replies.Answered(slot)) continue;
-    platform::Rgb6 shown = replies.Color(slot);
-    terminal.vga.dac[terminal.vga.palette_register[color]] = shown;
-    terminal.writer.AssumePalette(color, shown);
+    TakeTerminalColor(color, replies.Color(slot));
+    answered = true;
   }
+  return answered;
+}
+
+bool ReadConsoleMap() {
+  if (ioctl(kOutput, GIO_CMAP, terminal.console_map) != 0) return false;
+  for (int color = 0; color < 16; ++color) {
+    const uint8_t* entry = terminal.console_map + 3 * term::AnsiSlot(color);
+    TakeTerminalColor(color, platform::Rgb6{term::ScaleHexTo6(entry[0], 2),
+                                            term::ScaleHexTo6(entry[1], 2),
+                                            term::ScaleHexTo6(entry[2], 2)});
+  }
+  return true;
+}
+
+// Standard key capabilities, and the extended ones that xterm's descriptions give Ctrl-arrows.
+void DefineTerminfoKeys() {
+  struct KeyCapability {
+    const char* name;
+    platform::Keystroke key;
+  };
+  static const KeyCapability kKeyCapabilities[] = {
+      {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00},
+      {"khome", 0x4700}, {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},
+      {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kf1", 0x3B00},   {"kf2", 0x3C00},
+      {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},
+      {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
+      {"kf11", 0x8500},  {"kf12", 0x8600},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400},
+      {"kUP5", 0x8D00},  {"kDN5", 0x9100},
+  };
+  for (const KeyCapability& capability : kKeyCapabilities) {
+    if (const char* sequence = terminfo::String(capability.name)) {
+      terminal.decoder.Define(sequence, capability.key);
+    }
+  }
+}
+
+bool EnvironmentSays(const char* name, const char* value) {
+  const char* actual = getenv(name);
+  return actual != nullptr && (value == nullptr || strcmp(actual, value) == 0);
+}
+
+// Terminals that answer palette queries but do not show palette changes, and multiplexers
+// that do neither: tmux shows its panes' palettes, GNU screen does not.
+bool IgnoresPaletteChanges() {
+  if (EnvironmentSays("KONSOLE_VERSION", nullptr)) return true;
+  if (EnvironmentSays("TMUX", nullptr)) return false;
+  const char* name = getenv("TERM");
+  return EnvironmentSays("STY", nullptr) || (name != nullptr && strncmp(name, "screen", 6) == 0);
+}
+
+term::ColorMode DirectColorMode() {
+  return EnvironmentSays("COLORTERM", "truecolor") || EnvironmentSays("COLORTERM", "24bit") ||
+                 terminfo::Flag("RGB") || terminfo::Flag("Tc")
+             ? term::ColorMode::kTrueColor
+             : term::ColorMode::kColor256;
+}
+
+// The console is known by its ioctl and never sent a query, which it would print.
+term::ColorMode ChooseColorMode() {
+  int keyboard_type;
+  if (ioctl(kInput, KDGKBTYPE, &keyboard_type) == 0) {
+    terminal.linux_console = true;
+    if (ReadConsoleMap() && ioctl(kOutput, PIO_CMAP, terminal.console_map) == 0) {
+      return term::ColorMode::kConsoleIoctl;
+    }
+    return term::ColorMode::kConsoleEscape;
+  }
+  if (EnvironmentSays("TERM", "linux")) return term::ColorMode::kConsoleEscape;
+  if (IgnoresPaletteChanges()) return DirectColorMode();
+  return QueryPalette() ? term::ColorMode::kOsc4Palette : DirectColorMode();
+}
+
+bool Console() {
+  term::ColorMode mode = terminal.writer.mode();
+  return mode == term::ColorMode::kConsoleEscape || mode == term::ColorMode::kConsoleIoctl;
+}
+
+// Anything written to standard error would land in the middle of the picture.
+void SilenceStandardError() {
+  if (!isatty(STDERR_FILENO)) return;
+  int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null_device < 0) return;
+  terminal.saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  dup2(null_device, STDERR_FILENO);
+  close(null_device);
 }
 
 }  // namespace
@@ -167,18 +319,36 @@ void FlushTypeAhead() {
   terminal.keys.clear();
 }
 
-void SpeakerOn(uint16_t /*hertz*/) {
+void SpeakerOn(uint16_t hertz) {
   Present();
-  term::WriteAll(kOutput, "\a", 1);
+  // The console's speaker where it is ours to use; otherwise the bell, whose pitch and
+  // length the console lets us choose, once the length is known.
+  if (terminal.linux_console && hertz > 0 && ioctl(kOutput, KIOCSOUND, 1193182 / hertz) == 0) {
+    return;
+  }
+  if (Console()) {
+    terminal.console_bell_hertz = hertz;
+  } else {
+    term::WriteAll(kOutput, "\a", 1);
+  }
 }
 
-void SpeakerOff() {}
+void SpeakerOff() {
+  if (terminal.linux_console) ioctl(kOutput, KIOCSOUND, 0);
+  terminal.console_bell_hertz = 0;
+}
 
 void Delay(uint16_t milliseconds) {
   Present();
-  struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&pause, &pause) != 0) {
+  if (terminal.console_bell_hertz != 0) {
+    // Pitch and length for this bell, then the console's defaults again for everyone else's.
+    std::string bell = "\x1b[10;" + std::to_string(terminal.console_bell_hertz) + "]\x1b[11;" +
+                       std::to_string(milliseconds) + "]\a\x1b[10]\x1b[11]";
+    term::WriteAll(kOutput, bell.data(), bell.size());
+    terminal.console_bell_hertz = 0;
   }
+  struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) HandleSignals();
 }
 
 uint32_t TimeOfDay() {
@@ -208,16 +378,19 @@ int main() {
   }
   static const char kRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
   term::SetRestoreSequence(kRestore, sizeof kRestore - 1);
-  term::InstallRestoreHandlers();
+  terminal.wake_fd = term::InstallSignalHandlers();
+  SilenceStandardError();
+  DefineTerminfoKeys();
 
   terminal.vga.Reset();
   for (auto& row : terminal.cells) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
-  CapturePalette();
-  // Autowrap off, so that the bottom-right cell does not scroll; the whole terminal cleared,
-  // since the program draws only its top-left 80×25.
-  static const char kSetUp[] = "\x1b[?7l\x1b[0m\x1b[2J";
+  terminal.writer.SetMode(ChooseColorMode());
+  // Autowrap off, so that the bottom-right cell does not scroll; the whole terminal is
+  // cleared, since the program draws only its top-left 80×25.
+  static const char kSetUp[] = "\x1b[?7l";
   term::WriteAll(kOutput, kSetUp, sizeof kSetUp - 1);
+  FitToWindow();
   platform::Exit(static_cast<uint8_t>(ProgramMain()));
 }

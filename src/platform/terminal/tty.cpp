@@ -1,6 +1,7 @@
 #include "platform/terminal/tty.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <termios.h>
@@ -18,11 +19,41 @@ struct termios saved_modes;
 char restore_sequence[64];
 size_t restore_length;
 volatile sig_atomic_t raw_mode_on;
+volatile sig_atomic_t termination_signal;
+volatile sig_atomic_t resized;
+int wake_pipe[2] = {-1, -1};
 
-void RestoreOnSignal(int signal_number) {
+void Wake() {
+  int saved_errno = errno;
+  char byte = 0;
+  ssize_t ignored = write(wake_pipe[1], &byte, 1);  // a full pipe already wakes the reader
+  (void)ignored;
+  errno = saved_errno;
+}
+
+void NoteTermination(int signal_number) {
+  termination_signal = signal_number;
+  Wake();
+}
+
+void NoteResize(int) {
+  resized = 1;
+  Wake();
+}
+
+// After a crash nothing of the program can be trusted to run again: restore right here with
+// async-signal-safe calls only, then let the signal do what it would have done.
+void RestoreAndCrash(int signal_number) {
   LeaveRawMode();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
+}
+
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -55,13 +86,31 @@ void LeaveRawMode() {
   tcsetattr(raw_fd, TCSADRAIN, &saved_modes);
 }
 
-void InstallRestoreHandlers() {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                            SIGABRT}) {
-    struct sigaction action = {};
-    action.sa_handler = RestoreOnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
+int InstallSignalHandlers() {
+  if (pipe(wake_pipe) != 0) return -1;
+  for (int fd : wake_pipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) Handle(signal_number, NoteTermination);
+  Handle(SIGWINCH, NoteResize);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    Handle(signal_number, RestoreAndCrash);
+  }
+  return wake_pipe[0];
+}
+
+int PendingTerminationSignal() { return termination_signal; }
+
+bool TakeResize() {
+  bool was_resized = resized != 0;
+  resized = 0;
+  return was_resized;
+}
+
+void DrainWakeups() {
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
   }
 }
 

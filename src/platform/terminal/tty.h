@@ -14,8 +14,17 @@ bool EnterRawMode(int fd);
 void LeaveRawMode();
 // What LeaveRawMode writes, with the cursor where the program leaves it.
 void SetRestoreSequence(const char* bytes, size_t count);
-// Restores the terminal before a terminating signal or a crash takes the process.
-void InstallRestoreHandlers();
+
+// Termination signals and resizes only leave a note and wake the program through a pipe,
+// whose reading end this returns; crashes restore the terminal on the spot and go on to
+// end the process as they would have. -1 when the pipe cannot be made.
+int InstallSignalHandlers();
+// The termination signal that arrived (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or 0.
+int PendingTerminationSignal();
+// Whether the window size changed since the last call.
+bool TakeResize();
+// Empties the wake-up pipe.
+void DrainWakeups();
 
 // Writes everything, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* bytes, size_t count);

@@ -1,0 +1,31 @@
+#include "platform/terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace terminfo {
+
+namespace {
+
+bool Loaded() {
+  static int state = -1;  // -1 not tried, 0 no description, 1 loaded
+  if (state < 0) {
+    int error = 0;
+    // No output descriptor: the description is only read here, never used to draw.
+    state = setupterm(nullptr, -1, &error) == OK ? 1 : 0;
+  }
+  return state == 1;
+}
+
+}  // namespace
+
+const char* String(const char* capability) {
+  if (!Loaded()) return nullptr;
+  char* value = tigetstr(capability);
+  // (char*)-1 marks a name that is not a string capability.
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+bool Flag(const char* capability) { return Loaded() && tigetflag(capability) > 0; }
+
+}  // namespace terminfo

@@ -1,0 +1,12 @@
+// The terminal's terminfo description, for TERM. Its header declares a `struct term` of its
+// own, so it stays inside terminfo.cpp and this interface names nothing of it.
+#pragma once
+
+namespace terminfo {
+
+// A string capability, or nullptr when TERM has no description or it lacks the capability.
+const char* String(const char* capability);
+// A boolean capability; false when TERM has no description.
+bool Flag(const char* capability);
+
+}  // namespace terminfo

@@ -1,0 +1,155 @@
+// How paledit adapts to the terminal it finds: the Linux console's own ways, terminals whose
+// palette cannot be set, resizing, signals and bursts of keys.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor/main_screen.h"
+#include "editor/palette.h"
+#include "platform/terminal/ansi_colors.h"
+#include "platform/virtual/virtual_machine.h"
+#include "pty/pty_terminal.h"
+
+namespace {
+
+const char kLeft[] = "\x1b[D";
+const char kDel[] = "\x1b[3~";
+
+bool Started(ptytest::PtyTerminal& terminal, const ptytest::StartOptions& options) {
+  return terminal.Start(PALEDIT_BINARY, {}, options) &&
+         terminal.WaitForText("Color (0) Black", 3000) && terminal.WaitForQuiet(50);
+}
+
+TEST(TerminalKinds, LinuxConsoleByNameGetsItsOwnSequencesAndNoQuery) {
+  ptytest::StartOptions options;
+  options.term = "linux";
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, options)) << terminal.ScreenText();
+  EXPECT_EQ(terminal.Osc4QueryCount(), 0) << "the console would print a query";
+  EXPECT_TRUE(terminal.PaletteSets().empty()) << "no OSC 4 either";
+  // The thumb is white on white: on the console a bright background is the blink bit.
+  ptytest::Cell thumb = terminal.CellAt(15, 70);
+  EXPECT_EQ(thumb.bg.index, 7);
+  EXPECT_TRUE(thumb.blink);
+  terminal.Mark();
+  ASSERT_TRUE(terminal.Send(kLeft));
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return terminal.OutputSinceMark().find("\x1b]P0040000") != std::string::npos; }, 2000))
+      << ptytest::EscapeBytes(terminal.OutputSinceMark());
+  EXPECT_EQ(terminal.OutputSinceMark().find("\x1b]4;"), std::string::npos);
+}
+
+TEST(TerminalKinds, UnsettablePaletteIsDrawnInTrueColourAndRepainted) {
+  ptytest::StartOptions options;
+  options.answer_osc4_queries = false;
+  options.env["COLORTERM"] = "truecolor";
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, options));
+  // Colour 1's block in the colour bar, and the swatch of the selected colour 0.
+  ptytest::Cell blue = terminal.CellAt(3, 11);
+  ASSERT_EQ(blue.fg.kind, ptytest::ColorKind::kRgb);
+  EXPECT_EQ(blue.fg.rgb, (ptytest::Rgb{0, 0, 0xAA})) << "the VGA default, as nothing answered";
+
+  ASSERT_TRUE(terminal.Send(kLeft));  // colour 0's red to 1
+  ptytest::Rgb dark_red{4, 0, 0};
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.CellAt(10, 20).fg.rgb == dark_red; }, 2000));
+  EXPECT_EQ(terminal.CellAt(3, 7).fg.rgb, dark_red) << "colour 0's block in the colour bar";
+  EXPECT_EQ(terminal.CellAt(5, 20).bg.rgb, dark_red) << "every cell on a black background";
+  EXPECT_EQ(terminal.CellAt(3, 11).fg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
+  EXPECT_TRUE(terminal.PaletteSets().empty()) << "the terminal's own palette is untouched";
+}
+
+TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndKeepsTheKeys) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+  ASSERT_TRUE(terminal.Resize(20, 70));
+  ASSERT_TRUE(terminal.WaitForText("80 x 25", 2000)) << terminal.ScreenText();
+  EXPECT_EQ(terminal.ScreenText().find("Color ("), std::string::npos) << "no torn picture";
+  ASSERT_TRUE(terminal.Send(kDel));
+  ASSERT_TRUE(terminal.WaitForQuiet(100));
+  ASSERT_TRUE(terminal.Resize(25, 80));
+  EXPECT_TRUE(terminal.WaitForText("Color (1) Blue", 2000)) << terminal.ScreenText();
+  EXPECT_EQ(terminal.ScreenText().find("80 x 25"), std::string::npos);
+}
+
+TEST(TerminalKinds, TerminatingSignalsRestoreTheTerminal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+    ASSERT_TRUE(terminal.Send(kLeft));
+    ASSERT_TRUE(terminal.WaitForQuiet(50));
+    terminal.Mark();
+    kill(terminal.pid(), signal_number);
+    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(3000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_FALSE(status->signaled);
+    EXPECT_EQ(status->code, 128 + signal_number);
+    std::optional<termios> modes = terminal.CurrentTermios();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_EQ(modes->c_lflag, terminal.StartTermios().c_lflag);
+    EXPECT_EQ(modes->c_iflag, terminal.StartTermios().c_iflag);
+    EXPECT_EQ(modes->c_oflag, terminal.StartTermios().c_oflag);
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_NE(terminal.OutputSinceMark().find("\x1b[?7h"), std::string::npos) << "autowrap on";
+    EXPECT_TRUE(terminal.PaletteSets().back() == (ptytest::PaletteSet{0, 4, 0, 0}))
+        << "the palette stays as edited";
+  }
+}
+
+// The same keys typed on the virtual PC one at a time.
+struct VirtualOutcome {
+  Pal_table palette;
+  int color, comp;
+};
+VirtualOutcome RunOnVirtualPc(const std::vector<platform::Keystroke>& typed,
+                              const ptytest::Palette& terminal_palette) {
+  virtual_pc::Machine& pc = virtual_pc::machine();
+  pc.Reset();
+  for (int color = 0; color < 16; ++color) {
+    const ptytest::Rgb& rgb = terminal_palette[term::AnsiSlot(color)];
+    pc.vga.dac[pc.vga.palette_register[color]] = platform::Rgb6{
+        term::ScaleHexTo6(rgb.r, 2), term::ScaleHexTo6(rgb.g, 2), term::ScaleHexTo6(rgb.b, 2)};
+  }
+  for (platform::Keystroke key : typed) pc.arrivals.push_back({key});
+  virtual_pc::RunProgram();
+  return VirtualOutcome{work_pal, cur_color, cur_comp};
+}
+
+TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
+  struct Key {
+    const char* bytes;
+    platform::Keystroke key;
+  };
+  const Key kKeys[] = {{"\x1b[D", 0x4B00}, {"\x1b[C", 0x4D00}, {"\x1b[5~", 0x4900},
+                       {"\x1b[6~", 0x5100}, {"\x1b[A", 0x4800}, {"\x1b[B", 0x5000},
+                       {"\x1b[2~", 0x5200}, {"\x1b[3~", 0x5300}, {"\x1b[D", 0x4B00}};
+  std::mt19937 random(7);
+  std::string burst;
+  std::vector<platform::Keystroke> typed;
+  for (int i = 0; i < 1000; ++i) {
+    const Key& key = kKeys[random() % (sizeof kKeys / sizeof kKeys[0])];
+    burst += key.bytes;
+    typed.push_back(key.key);
+  }
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+  ptytest::Palette start = terminal.palette();
+  ASSERT_TRUE(terminal.Send(burst, 10000));
+  ASSERT_TRUE(terminal.WaitForQuiet(300, 20000));
+  VirtualOutcome expected = RunOnVirtualPc(typed, start);
+  for (int color = 0; color < 16; ++color) {
+    const Pal_rec& entry = expected.palette[color];
+    ptytest::Rgb shown{term::Scale6To8(static_cast<uint8_t>(entry.r)),
+                       term::Scale6To8(static_cast<uint8_t>(entry.g)),
+                       term::Scale6To8(static_cast<uint8_t>(entry.b))};
+    EXPECT_EQ(terminal.palette()[term::AnsiSlot(color)], shown) << "colour " << color;
+  }
+  std::string caption = "Color (" + std::to_string(expected.color) + ")";
+  EXPECT_NE(terminal.RowText(7).find(caption), std::string::npos) << terminal.RowText(7);
+}
+
+}  // namespace
