@@ -43,18 +43,23 @@ add_custom_command(OUTPUT ${PALEDIT_DOS_START}
   DEPENDS ${PALEDIT_DOS_SOURCE_DIR}/start.asm
   VERBATIM)
 
-# paledit_dos_com(NAME LIBRARIES lib...): build/dos/NAME.COM from the start-up and the
-# libraries, and its size printed at every build. The first library to define ProgramMain
-# provides it, so a test program can stand in front of the application's libraries.
+# paledit_dos_com(NAME [DIRECTORY dir] LIBRARIES lib...): NAME.COM in build/dos (or dir)
+# from the start-up and the libraries, and its size printed at every build. The first
+# library to define ProgramMain provides it, so a test program can stand in front of the
+# application's libraries.
 function(paledit_dos_com name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES")
-  set(com ${PALEDIT_DOS_DIR}/${name}.COM)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY" "LIBRARIES")
+  if(NOT arg_DIRECTORY)
+    set(arg_DIRECTORY ${PALEDIT_DOS_DIR})
+  endif()
+  set(com ${arg_DIRECTORY}/${name}.COM)
   set(map ${PALEDIT_DOS_DIR}/lib/${name}.map)
   set(archives)
   foreach(library IN LISTS arg_LIBRARIES)
     list(APPEND archives $<TARGET_FILE:${library}>)
   endforeach()
   add_custom_command(OUTPUT ${com} ${map}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${arg_DIRECTORY}
     COMMAND ${PALEDIT_LD} -m elf_i386 --defsym=STACK_SIZE=${PALEDIT_DOS_STACK_BYTES}
             -T ${PALEDIT_DOS_LINKER_SCRIPT} -Map=${map} -o ${com}
             ${PALEDIT_DOS_START} ${archives}
@@ -89,8 +94,16 @@ foreach(tool runkeys setpal)
 endforeach()
 add_custom_target(dos_test_tools ALL DEPENDS ${PALEDIT_DOS_TOOLS})
 
+# ERRWIN.COM: a message window from the kit, the parts of it that PALEDIT.COM cannot show yet.
+paledit_dos_library(error_window_demo_dos
+  tests/dos/error_window_demo.cpp tests/dos/error_window_main.cpp)
+target_include_directories(error_window_demo_dos PRIVATE tests)
+paledit_dos_com(ERRWIN DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
+  LIBRARIES error_window_demo_dos paledit_dos_app dos_platform)
+
 file(GLOB DOS_TEST_SOURCES CONFIGURE_DEPENDS tests/dos/*_test.cpp)
-add_executable(dos_tests ${DOS_TEST_SOURCES} tests/dos/dosbox_run.cpp)
+add_executable(dos_tests ${DOS_TEST_SOURCES} tests/dos/dosbox_run.cpp
+  tests/dos/error_window_demo.cpp)
 target_link_libraries(dos_tests PRIVATE paledit_app virtual_pc GTest::gtest_main)
 target_include_directories(dos_tests PRIVATE tests)
 target_compile_definitions(dos_tests PRIVATE
@@ -98,5 +111,5 @@ target_compile_definitions(dos_tests PRIVATE
   DOSBOX_CONFIG="${PROJECT_SOURCE_DIR}/tests/dos/dosbox.conf"
   DOS_PROGRAM_DIR="${PALEDIT_DOS_DIR}"
   DOS_TOOL_DIR="${PALEDIT_DOS_TOOL_DIR}")
-add_dependencies(dos_tests paledit_com dos_test_tools)
+add_dependencies(dos_tests paledit_com errwin_com dos_test_tools)
 gtest_discover_tests(dos_tests)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/dosbox_run.h"
+#include "dos/error_window_demo.h"
 #include "platform/model/vga_model.h"
 #include "platform/virtual/virtual_machine.h"
 
@@ -24,6 +25,7 @@ constexpr Keystroke kF10 = Extended(0x44), kUp = Extended(0x48), kPgUp = Extende
                     kPgDn = Extended(0x51), kIns = Extended(0x52), kDel = Extended(0x53),
                     kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
 constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
+constexpr Keystroke kLetterX = 0x2D78;
 
 // What another program left behind: palette register 6 (brown, DAC 20 by default) pointed at
 // DAC register 6, which holds this colour.
@@ -34,20 +36,25 @@ struct Text {
   const char* text;
 };
 
+enum class Program { kPaledit, kErrorWindow };
+
 struct Script {
   const char* name;
+  Program program;
   std::vector<Keystroke> type_ahead;  // already in the BIOS buffer when the program starts
   std::vector<Keystroke> keys;        // typed one at a time while the program waits
   bool preset_palette;
   int exit_code;  // -1: the program is still waiting for a key when the keys run out
   std::vector<Text> dos_screen_shows;
+  bool sounds_tone = false;  // the speaker on during a wait of at least 200 ms
 };
 
 const Script kScripts[] = {
-    {"StartUp", {}, {}, false, -1, {{16, 73, "0  "}}},
+    {"StartUp", Program::kPaledit, {}, {}, false, -1, {{16, 73, "0  "}}},
     // Black: red 0 -> 63 -> 0 -> 2, Up wraps to blue 0 -> 63, green 1, then all three
     // together, blue wrapping 63 -> 0 and back.
     {"ComponentKeysWrapBothWays",
+     Program::kPaledit,
      {},
      {kRight, kLeft, kLeft, kLeft, kUp, kRight, kDown, kDown, kLeft, kPgUp, kPgDn, kPgDn},
      false,
@@ -56,22 +63,34 @@ const Script kScripts[] = {
     // Ins wraps from Black to White, whose red wraps 63 -> 0; then on to Yellow, round to
     // Black and up to Brown, and its green.
     {"ColourKeysWrapBothWays",
+     Program::kPaledit,
      {},
      {kIns, kLeft, kCtrlLeft, kPgUp, kDel, kDel, kCtrlRight, kDown, kRight, kCtrlRight,
       kCtrlRight, kDel, kDel, kCtrlRight, kLeft},
      false,
      -1,
      {{8, 31, "Color (6) Brown"}}},
-    {"F10EndsWithTheEditedPalette", {}, {kRight, kDel, kPgDn, kUp, kLeft, kF10}, false, 0, {}},
-    {"CtrlBreakWordEnds", {}, {kRight, kCtrlBreakWord}, false, 255, {{2, 1, "^C"}}},
-    {"CtrlBreakFlagEnds", {}, {kRight, dostest::kBreakFlagOnly}, false, 255, {{2, 1, "^C"}}},
-    {"KeysTypedAheadAreDiscarded", {kDel, kDel, kRight}, {}, false, -1, {{8, 31, "Color (0)"}}},
+    {"F10EndsWithTheEditedPalette", Program::kPaledit, {}, {kRight, kDel, kPgDn, kUp, kLeft, kF10}, false, 0, {}},
+    {"CtrlBreakWordEnds", Program::kPaledit, {}, {kRight, kCtrlBreakWord}, false, 255, {{2, 1, "^C"}}},
+    {"CtrlBreakFlagEnds", Program::kPaledit, {}, {kRight, dostest::kBreakFlagOnly}, false, 255, {{2, 1, "^C"}}},
+    {"KeysTypedAheadAreDiscarded", Program::kPaledit, {kDel, kDel, kRight}, {}, false, -1, {{8, 31, "Color (0)"}}},
     {"PaletteComesFromTheVideoBios",
+     Program::kPaledit,
      {},
      {kDel, kDel, kDel, kDel, kDel, kDel},
      true,
      -1,
      {{16, 73, "50 "}, {18, 73, "10 "}, {20, 73, "33 "}}},
+    // The window sounds its tone (a 200 ms wait) and waits; a key gives the screen back.
+    {"ErrorWindowWaitsForAKey",
+     Program::kErrorWindow,
+     {},
+     {},
+     false,
+     -1,
+     {{10, 10, "\xD5\xCD\xCD"}, {12, 28, "Unable to open NOFILE.PAL"}},
+     true},
+    {"ErrorWindowGivesTheScreenBack", Program::kErrorWindow, {}, {kLetterX}, false, 0, {}, true},
 };
 
 // Names the script in test output, instead of its bytes.
@@ -145,7 +164,7 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
   virtual_pc::Machine& pc = virtual_pc::machine();
   pc.Reset();
   dostest::DosRun dos_run;
-  dos_run.program = "PALEDIT.COM";
+  dos_run.program = script.program == Program::kPaledit ? "PALEDIT.COM" : "ERRWIN.COM";
   if (script.preset_palette) {
     pc.vga.WritePaletteRegister(6, 6);
     pc.vga.WriteDac(6, kPresetRed, kPresetGreen, kPresetBlue);
@@ -157,7 +176,10 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
   for (Keystroke key : script.keys) {
     pc.arrivals.push_back({key == dostest::kBreakFlagOnly ? platform::kCtrlBreak : key});
   }
-  virtual_pc::RunResult virtual_result = virtual_pc::RunProgram();
+  virtual_pc::RunResult virtual_result =
+      script.program == Program::kPaledit
+          ? virtual_pc::RunProgram()
+          : virtual_pc::Run([] { platform::Exit(static_cast<uint8_t>(ErrorWindowDemo())); });
   dos_run.type_ahead = script.type_ahead;
   dos_run.keys = script.keys;
 
@@ -181,12 +203,19 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
   EXPECT_EQ(dos.cursor_column, pc.cursor_column);
   EXPECT_EQ(dos.cursor_start_line, pc.cursor_start_line);
   EXPECT_EQ(dos.cursor_end_line, pc.cursor_end_line);
+  EXPECT_FALSE(VgaDump::Sounding(dos.port61_end)) << "the speaker is left on";
+  if (script.sounds_tone) {
+    EXPECT_TRUE(VgaDump::Sounding(dos.port61_waiting)) << "the speaker is off during the wait";
+    EXPECT_GE(dos.ticks, 3) << "a 200 ms tone lasts 3.6 timer ticks";
+  } else {
+    EXPECT_EQ(dos.port61_waiting, 0xFF) << "a wait where none belongs";
+  }
   for (const Text& shown : script.dos_screen_shows) {
     EXPECT_EQ(dos.TextAt(shown.row, shown.column, static_cast<int>(strlen(shown.text))),
               shown.text)
         << "row " << shown.row << " column " << shown.column;
   }
-  if (script.exit_code == 0) {
+  if (script.program == Program::kPaledit && script.exit_code == 0) {
     // F10 leaves DOS a blank screen in light grey on black, a visible cursor, blinking on.
     int blank_cells = 0;
     for (const auto& row : dos.screen) {

@@ -83,7 +83,7 @@ bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error) {
   }
   const fs::path dir = pattern;
   for (const char* file : {DOS_PROGRAM_DIR "/PALEDIT.COM", DOS_TOOL_DIR "/RUNKEYS.COM",
-                           DOS_TOOL_DIR "/SETPAL.COM"}) {
+                           DOS_TOOL_DIR "/SETPAL.COM", DOS_TOOL_DIR "/ERRWIN.COM"}) {
     fs::copy_file(file, dir / fs::path(file).filename());
   }
   WriteWords(dir / "KEYS.BIN", run.keys);

@@ -25,12 +25,16 @@ struct VgaDump {
   uint8_t cursor_row, cursor_column, cursor_start_line, cursor_end_line;  // int 10h AH=03h
   uint8_t mode_control;  // attribute controller register 10h
   uint8_t video_display_data;  // 0040h:0089h
-  uint8_t unused[6];
+  uint16_t ticks;              // BIOS timer ticks (18.2 a second) the program ran for
+  uint8_t port61_waiting;      // port 61h during the first int 15h AH=86h wait; FFh: none
+  uint8_t port61_end;          // port 61h at the end; bits 0 and 1 on drive the speaker
+  uint8_t unused[2];
   uint8_t palette[16];  // attribute controller registers 0..15
   uint8_t dac[256][3];  // red, green, blue
   platform::Cell screen[platform::kScreenRows][platform::kScreenColumns];
 
   bool Blinking() const { return (mode_control & 0x08) != 0; }
+  static bool Sounding(uint8_t port61) { return (port61 & 0x03) == 0x03; }
   // `count` characters of a screen row from `column` on, 1-based.
   std::string TextAt(int row, int column, int count) const;
 };

@@ -9,7 +9,9 @@
 ;              while the BIOS buffer is empty; the word BREAK_FLAG_ONLY instead does what
 ;              the keyboard BIOS does on Ctrl-Break, less the 0000h word it stores
 ;   DUMP.BIN   the state, laid out as below; with no program named, the state the machine
-;              is in now
+;              is in now. Besides the VGA it holds the timer ticks the program ran for and
+;              port 61h (bits 0 and 1 drive the speaker) during its first int 15h AH=86h
+;              wait and at the end.
 ;
 ; Keystroke words are scan code << 8 | character.
 
@@ -89,6 +91,10 @@ start:
         int     21h
         mov     [old_int28], bx
         mov     [old_int28 + 2], es
+        mov     ax, 3515h
+        int     21h
+        mov     [old_int15], bx
+        mov     [old_int15 + 2], es
         push    cs
         pop     es
         mov     ax, 2516h
@@ -97,10 +103,19 @@ start:
         mov     ax, 2528h
         mov     dx, int28_hook
         int     21h
+        mov     ax, 2515h
+        mov     dx, int15_hook
+        int     21h
 
         mov     [exec_tail + 2], cs
         mov     [exec_fcb1 + 2], cs
         mov     [exec_fcb2 + 2], cs
+        push    ds
+        mov     ax, 40h
+        mov     ds, ax
+        mov     ax, [6Ch]               ; the BIOS timer tick count, 18.2 a second
+        pop     ds
+        mov     [start_ticks], ax
         mov     byte [child_running], 1
         mov     [saved_sp], sp
         mov     [saved_ss], ss
@@ -152,6 +167,11 @@ unhook:
         push    ds
         lds     dx, [old_int28]
         mov     ax, 2528h
+        int     21h
+        pop     ds
+        push    ds
+        lds     dx, [old_int15]
+        mov     ax, 2515h
         int     21h
         pop     ds
         ret
@@ -286,6 +306,21 @@ int28_hook:
 .chain:
         jmp     far [cs:old_int28]
 
+; int 15h AH=86h: the program waits a while, as it does while a tone sounds.
+int15_hook:
+        cmp     byte [cs:child_running], 0
+        je      .chain
+        cmp     ah, 86h
+        jne     .chain
+        cmp     byte [cs:dump_port61_waiting], 0FFh
+        jne     .chain
+        push    ax
+        in      al, 61h
+        mov     [cs:dump_port61_waiting], al
+        pop     ax
+.chain:
+        jmp     far [cs:old_int15]
+
 ; The program waits for a key the script does not have: write the state down and end the
 ; program from inside its own call; EXEC then returns to us.
 program_waits:
@@ -335,8 +370,14 @@ dump:
         mov     ax, 40h
         mov     ds, ax
         mov     al, [89h]
+        mov     dx, [6Ch]
         pop     ds
         mov     [dump_video_display_data], al
+        mov     ax, dx
+        sub     ax, [start_ticks]
+        mov     [dump_ticks], ax
+        in      al, 61h
+        mov     [dump_port61_end], al
 
         ; DAC: an index written to 3C7h, then red, green, blue of each register from 3C9h.
         mov     dx, 3C7h
@@ -412,6 +453,7 @@ ended_by_us:      db 0
 idle_ready:       db 0
 key_index:        dw 0
 key_count:        dw 0
+start_ticks:      dw 0
 
 ; The record DUMP.BIN holds.
 dump_record:
@@ -425,7 +467,10 @@ dump_cursor_start:       db 0
 dump_cursor_end:         db 0
 dump_mode_control:       db 0
 dump_video_display_data: db 0
-                         times 6 db 0
+dump_ticks:              dw 0           ; timer ticks from the start of the program
+dump_port61_waiting:     db 0FFh        ; 0FFh: the program never waited
+dump_port61_end:         db 0
+                         times 2 db 0
 dump_palette:            times 16 db 0
 dump_dac:                times 768 db 0
 dump_screen:             times 4000 db 0
@@ -434,6 +479,7 @@ DUMP_SIZE equ $ - dump_record
 section .bss
 old_int16:        resd 1
 old_int28:        resd 1
+old_int15:        resd 1
 saved_sp:         resw 1
 saved_ss:         resw 1
 program_name:     resb 128

@@ -1,0 +1,6 @@
+// A message window over a full screen, built into ERRWIN.COM for DOSBox and run on the virtual
+// PC as well: the window's save-under in screen memory, its tone and the wait for a key.
+#pragma once
+
+// Draws the screen, shows an error window until a key is pressed, closes it; returns 0.
+int ErrorWindowDemo();
