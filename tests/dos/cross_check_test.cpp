@@ -2,7 +2,6 @@
 // run on both must leave the same screen cells, palette registers, DAC registers, cursor and
 // blink switch, and end the same way.
 #include <gtest/gtest.h>
-
 #include <string.h>
 
 #include <sstream>
@@ -65,15 +64,39 @@ const Script kScripts[] = {
     {"ColourKeysWrapBothWays",
      Program::kPaledit,
      {},
-     {kIns, kLeft, kCtrlLeft, kPgUp, kDel, kDel, kCtrlRight, kDown, kRight, kCtrlRight,
-      kCtrlRight, kDel, kDel, kCtrlRight, kLeft},
+     {kIns, kLeft, kCtrlLeft, kPgUp, kDel, kDel, kCtrlRight, kDown, kRight, kCtrlRight, kCtrlRight,
+      kDel, kDel, kCtrlRight, kLeft},
      false,
      -1,
      {{8, 31, "Color (6) Brown"}}},
-    {"F10EndsWithTheEditedPalette", Program::kPaledit, {}, {kRight, kDel, kPgDn, kUp, kLeft, kF10}, false, 0, {}},
-    {"CtrlBreakWordEnds", Program::kPaledit, {}, {kRight, kCtrlBreakWord}, false, 255, {{2, 1, "^C"}}},
-    {"CtrlBreakFlagEnds", Program::kPaledit, {}, {kRight, dostest::kBreakFlagOnly}, false, 255, {{2, 1, "^C"}}},
-    {"KeysTypedAheadAreDiscarded", Program::kPaledit, {kDel, kDel, kRight}, {}, false, -1, {{8, 31, "Color (0)"}}},
+    {"F10EndsWithTheEditedPalette",
+     Program::kPaledit,
+     {},
+     {kRight, kDel, kPgDn, kUp, kLeft, kF10},
+     false,
+     0,
+     {}},
+    {"CtrlBreakWordEnds",
+     Program::kPaledit,
+     {},
+     {kRight, kCtrlBreakWord},
+     false,
+     255,
+     {{2, 1, "^C"}}},
+    {"CtrlBreakFlagEnds",
+     Program::kPaledit,
+     {},
+     {kRight, dostest::kBreakFlagOnly},
+     false,
+     255,
+     {{2, 1, "^C"}}},
+    {"KeysTypedAheadAreDiscarded",
+     Program::kPaledit,
+     {kDel, kDel, kRight},
+     {},
+     false,
+     -1,
+     {{8, 31, "Color (0)"}}},
     {"PaletteComesFromTheVideoBios",
      Program::kPaledit,
      {},
@@ -90,18 +113,26 @@ const Script kScripts[] = {
      -1,
      {{10, 10, "\xD5\xCD\xCD"}, {12, 28, "Unable to open NOFILE.PAL"}},
      true},
-    {"ErrorWindowGivesTheScreenBack", Program::kErrorWindow, {}, {kLetterX}, false, 0, {}, true},
+    {"ErrorWindowGivesTheScreenBack",
+     Program::kErrorWindow,
+     {},
+     {kLetterX},
+     false,
+     kErrorWindowDemoResult,
+     {},
+     true},
 };
 
 // Names the script in test output, instead of its bytes.
 void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
 
-std::string Hex4(unsigned value) {
+std::string HexDigits(unsigned value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 15];
-  return text + "h";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 15];
+  return text;
 }
+std::string Hex4(unsigned value) { return HexDigits(value, 4) + "h"; }
 
 std::string ScreenText(const platform::Cell (&screen)[25][80]) {
   std::string text;
@@ -123,17 +154,16 @@ std::string ScreenText(const platform::Cell (&screen)[25][80]) {
       if (dos.screen[row][column] == pc.screen[row][column]) continue;
       if (++count <= 8) {
         differences << "  row " << row + 1 << " column " << column + 1 << ": DOSBox "
-                    << Hex4(dos.screen[row][column]) << ", virtual "
-                    << Hex4(pc.screen[row][column]) << "\n";
+                    << Hex4(dos.screen[row][column]) << ", virtual " << Hex4(pc.screen[row][column])
+                    << "\n";
       }
     }
   }
   if (count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << count << " cells differ:\n"
-         << differences.str() << "DOSBox:\n"
-         << ScreenText(dos.screen) << "virtual:\n"
-         << ScreenText(pc.screen);
+  return ::testing::AssertionFailure() << count << " cells differ:\n"
+                                       << differences.str() << "DOSBox:\n"
+                                       << ScreenText(dos.screen) << "virtual:\n"
+                                       << ScreenText(pc.screen);
 }
 
 ::testing::AssertionResult SamePalette(const VgaDump& dos, const platform::VgaModel& vga) {
@@ -168,9 +198,8 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
   if (script.preset_palette) {
     pc.vga.WritePaletteRegister(6, 6);
     pc.vga.WriteDac(6, kPresetRed, kPresetGreen, kPresetBlue);
-    dos_run.before.push_back("SETPAL.COM 06 06 " + Hex4(kPresetRed).substr(2, 2) + " " +
-                             Hex4(kPresetGreen).substr(2, 2) + " " +
-                             Hex4(kPresetBlue).substr(2, 2));
+    dos_run.before.push_back("SETPAL.COM 06 06 " + HexDigits(kPresetRed, 2) + " " +
+                             HexDigits(kPresetGreen, 2) + " " + HexDigits(kPresetBlue, 2));
   }
   pc.type_ahead = script.type_ahead;
   for (Keystroke key : script.keys) {
@@ -211,8 +240,7 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
     EXPECT_EQ(dos.port61_waiting, 0xFF) << "a wait where none belongs";
   }
   for (const Text& shown : script.dos_screen_shows) {
-    EXPECT_EQ(dos.TextAt(shown.row, shown.column, static_cast<int>(strlen(shown.text))),
-              shown.text)
+    EXPECT_EQ(dos.TextAt(shown.row, shown.column, static_cast<int>(strlen(shown.text))), shown.text)
         << "row " << shown.row << " column " << shown.column;
   }
   if (script.program == Program::kPaledit && script.exit_code == 0) {

@@ -89,9 +89,17 @@ bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error) {
   WriteWords(dir / "KEYS.BIN", run.keys);
   WriteWords(dir / "AHEAD.BIN", run.type_ahead);
 
-  std::vector<std::string> argv = {"timeout", "-k", "5", kTimeLimitSeconds, DOSBOX_BINARY,
-                                   "-conf", DOSBOX_CONFIG, "-c", "mount c \"" + dir.string() + "\"",
-                                   "-c", "c:"};
+  std::vector<std::string> argv = {"timeout",
+                                   "-k",
+                                   "5",
+                                   kTimeLimitSeconds,
+                                   DOSBOX_BINARY,
+                                   "-conf",
+                                   DOSBOX_CONFIG,
+                                   "-c",
+                                   "mount c \"" + dir.string() + "\"",
+                                   "-c",
+                                   "c:"};
   for (const std::string& command : run.before) {
     argv.push_back("-c");
     argv.push_back(command);
@@ -102,9 +110,8 @@ bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error) {
   argv.push_back("exit");
   // DOSBox keeps its own settings under HOME: give it the run's folder.
   const fs::path log = dir / "dosbox.log";
-  int status = Spawn(argv,
-                     {"HOME=" + dir.string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
-                     log);
+  int status =
+      Spawn(argv, {"HOME=" + dir.string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, log);
 
   bool ok = false;
   std::ifstream in(dir / "DUMP.BIN", std::ios::binary);

@@ -23,7 +23,7 @@ struct VgaDump {
   uint8_t exit_type;  // int 21h AH=4Dh: 0 a normal end, 1 ended by Ctrl-C
   uint8_t video_mode;
   uint8_t cursor_row, cursor_column, cursor_start_line, cursor_end_line;  // int 10h AH=03h
-  uint8_t mode_control;  // attribute controller register 10h
+  uint8_t mode_control;        // attribute controller register 10h
   uint8_t video_display_data;  // 0040h:0089h
   uint16_t ticks;              // BIOS timer ticks (18.2 a second) the program ran for
   uint8_t port61_waiting;      // port 61h during the first int 15h AH=86h wait; FFh: none

@@ -15,5 +15,5 @@ int ErrorWindowDemo() {
     }
   }
   ErrorWindow(ShortStr(" Unable to open ") + "NOFILE.PAL");
-  return 0;
+  return kErrorWindowDemoResult;
 }

@@ -12,8 +12,8 @@ constexpr uint16_t kColorText = 0xB800;
 constexpr uint16_t kVectors = 0x0000;
 
 // Offsets in the BIOS data area.
-constexpr uint16_t kTimerTicks = 0x006C;       // dword, counted up 18.2 times a second
-constexpr uint16_t kBreakFlag = 0x0071;        // bit 7 set by the keyboard BIOS on Ctrl-Break
+constexpr uint16_t kTimerTicks = 0x006C;  // dword, counted up 18.2 times a second
+constexpr uint16_t kBreakFlag = 0x0071;   // bit 7 set by the keyboard BIOS on Ctrl-Break
 constexpr uint16_t kVideoDisplayData = 0x0089;
 
 // FS is free for far accesses: the compiler never uses it, and the BIOS and DOS leave it alone.
@@ -55,7 +55,9 @@ uint8_t InByte(uint16_t port) {
   return value;
 }
 
-void OutByte(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+void OutByte(uint16_t port, uint8_t value) {
+  asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
+}
 
 // Screen memory of page 0 in mode 3: 80 cells a row, two bytes a cell.
 uint16_t CellOffset(int row, int column) {
@@ -76,7 +78,8 @@ void DosIdle() { asm volatile("int $0x28" : : : "memory"); }
 constexpr uint32_t kTimerHertz = 1193182;
 constexpr uint16_t kTimerControl = 0x43, kTimerChannel2 = 0x42, kSystemControl = 0x61;
 constexpr uint8_t kChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3, binary
-constexpr uint8_t kSpeakerGateAndData = 0x03;  // port 61h bit 0 gates channel 2, bit 1 feeds the speaker
+// Port 61h: bit 0 gates channel 2, bit 1 connects its output to the speaker.
+constexpr uint8_t kSpeakerGateAndData = 0x03;
 
 // Waits for whole timer ticks (about 55 ms each), for a BIOS without int 15h AH=86h.
 void WaitTicks(uint16_t milliseconds) {
@@ -109,7 +112,9 @@ extern "C" void DosPrepareMachine() {
 
 namespace platform {
 
-void PutCell(int row, int column, Cell cell) { PokeWord(kColorText, CellOffset(row, column), cell); }
+void PutCell(int row, int column, Cell cell) {
+  PokeWord(kColorText, CellOffset(row, column), cell);
+}
 Cell GetCell(int row, int column) { return PeekWord(kColorText, CellOffset(row, column)); }
 
 void SetCursorPosition(int row, int column) {
