@@ -23,6 +23,9 @@ constexpr Keystroke kF10 = Extended(0x44), kUp = Extended(0x48), kPgUp = Extende
                     kLeft = Extended(0x4B), kRight = Extended(0x4D), kDown = Extended(0x50),
                     kPgDn = Extended(0x51), kIns = Extended(0x52), kDel = Extended(0x53),
                     kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
+constexpr Keystroke kF1 = Extended(0x3B), kF7 = Extended(0x41), kF8 = Extended(0x42),
+                    kF9 = Extended(0x43), kAltG = Extended(0x22), kAltC = Extended(0x2E);
+constexpr Keystroke kEnter = 0x1C0D, kEscape = 0x011B;
 constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
 constexpr Keystroke kLetterX = 0x2D78;
 
@@ -104,6 +107,40 @@ const Script kScripts[] = {
      true,
      -1,
      {{16, 73, "50 "}, {18, 73, "10 "}, {20, 73, "33 "}}},
+    // The video BIOS's own grey sum is the reference for the virtual one. Blue with red 3
+    // and cyan with blue 43 are where a plain 30/59/11 weighting would be one off.
+    {"GreyConversionMatchesTheVideoBios",
+     Program::kPaledit,
+     {},
+     {kDel, kLeft, kLeft, kLeft, kDel, kDel, kUp, kLeft, kAltG},
+     true,
+     -1,
+     {}},
+    {"GreyPaletteFromTheList", Program::kPaledit, {}, {kLeft, kF8, kEnter}, false, -1, {}},
+    {"DefaultPaletteOverAMovedRegister", Program::kPaledit, {}, {kF7}, true, -1, {}},
+    {"HelpFirstPage", Program::kPaledit, {}, {kF1}, false, -1, {{3, 37, " HELP "}}},
+    {"HelpSecondPage", Program::kPaledit, {}, {kF1, kLetterX}, false, -1, {}},
+    {"HelpClosed", Program::kPaledit, {}, {kF1, kLetterX, kLeft}, false, -1, {}},
+    {"AsciiControlPage", Program::kPaledit, {}, {kF9}, false, -1, {}},
+    {"AsciiFirstCharacterPage", Program::kPaledit, {}, {kF9, kLetterX}, false, -1, {}},
+    {"AsciiFourthCharacterPage",
+     Program::kPaledit,
+     {},
+     {kF9, kLetterX, kLetterX, kLetterX, kLetterX},
+     false,
+     -1,
+     {}},
+    {"AsciiClosed", Program::kPaledit, {}, {kF9, kLetterX, kEscape}, false, -1, {}},
+    {"ColorChartFirstPage", Program::kPaledit, {}, {kAltC}, false, -1, {}},
+    {"ColorChartLastPage",
+     Program::kPaledit,
+     {},
+     {kAltC, kLetterX, kLetterX, kLetterX, kLetterX, kLetterX, kLetterX, kLetterX, kLetterX,
+      kLetterX, kLetterX, kLetterX, kLetterX, kLetterX, kLetterX, kLetterX},
+     false,
+     -1,
+     {}},
+    {"ColorChartClosed", Program::kPaledit, {}, {kAltC, kLetterX, kEscape}, false, -1, {}},
     // The window sounds its tone (a 200 ms wait) and waits; a key gives the screen back.
     {"ErrorWindowWaitsForAKey",
      Program::kErrorWindow,
