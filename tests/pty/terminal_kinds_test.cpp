@@ -1,6 +1,7 @@
 // How paledit adapts to the terminal it finds: the Linux console's own ways, terminals whose
 // palette cannot be set, resizing, signals and bursts of keys.
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,15 @@ TEST(TerminalKinds, TerminatingSignalsRestoreTheTerminal) {
     EXPECT_TRUE(terminal.PaletteSets().back() == (ptytest::PaletteSet{0, 4, 0, 0}))
         << "the palette stays as edited";
   }
+}
+
+TEST(TerminalKinds, StandardErrorIsKeptOffTheScreen) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+  char target[256] = {};
+  std::string link = "/proc/" + std::to_string(terminal.pid()) + "/fd/2";
+  ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "/dev/null") << "a stray message would land in the picture";
 }
 
 // The same keys typed on the virtual PC one at a time.
