@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds paledit and the terminal benchmark, then prints its measurements beside their goals.
+# A measurement, not a test: it reports, and fails only when it cannot run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+# Timings mean something only for an optimised build without sanitizers.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALEDIT_SANITIZE=OFF >/dev/null
+cmake --build "$build" --target paledit terminal_bench >/dev/null
+"$build/terminal_bench" "$build/paledit"

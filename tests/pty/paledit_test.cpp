@@ -1,0 +1,469 @@
+// The real paledit binary on a pseudo-terminal read by libvterm, held against the same program
+// run on the virtual PC: what an xterm user sees must be what the VGA would show.
+#include <ctype.h>
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+#include <termios.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_decoder.h"
+#include "pty/pty_terminal.h"
+#include "virtual/virtual_fixture.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 3000;
+
+// One key as xterm sends it and as the BIOS reports it.
+struct Key {
+  const char* name;
+  std::string bytes;
+  platform::Keystroke bios;
+};
+const Key kLeft{"Left", "\x1b[D", keys::kLeft};
+const Key kRight{"Right", "\x1b[C", keys::kRight};
+const Key kUp{"Up", "\x1b[A", keys::kUp};
+const Key kDown{"Down", "\x1b[B", keys::kDown};
+const Key kPgUp{"PgUp", "\x1b[5~", keys::kPgUp};
+const Key kPgDn{"PgDn", "\x1b[6~", keys::kPgDn};
+const Key kIns{"Ins", "\x1b[2~", keys::kIns};
+const Key kDel{"Del", "\x1b[3~", keys::kDel};
+const Key kCtrlLeft{"Ctrl-Left", "\x1b[1;5D", keys::kCtrlLeft};
+const Key kCtrlRight{"Ctrl-Right", "\x1b[1;5C", keys::kCtrlRight};
+const Key kF1{"F1", "\x1bOP", keys::kF1};
+const Key kF9{"F9", "\x1b[20~", keys::Extended(0x43)};
+const Key kF10{"F10", "\x1b[21~", keys::kF10};
+const Key kAltC{"Alt-C", "\033c", keys::Extended(0x2E)};
+const Key kEnter{"Enter", "\r", keys::kEnter};
+const Key kCtrlC{"Ctrl-C", "\x03", platform::kCtrlBreak};
+
+std::vector<Key> Repeat(const Key& key, int times) { return std::vector<Key>(times, key); }
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+ptytest::Rgb To8(platform::Rgb6 color) {
+  return {term::Scale6To8(color.red), term::Scale6To8(color.green), term::Scale6To8(color.blue)};
+}
+// A terminal's 8-bit component as the nearest 6-bit DAC value.
+uint8_t To6(uint8_t value) { return static_cast<uint8_t>(lround(value * 63.0 / 255.0)); }
+
+// The terminal palette that shows what a freshly set VGA shows, slot by slot.
+ptytest::Palette VgaDefaultPalette() {
+  platform::VgaModel vga;
+  vga.Reset();
+  ptytest::Palette palette;
+  for (int color = 0; color < 16; ++color) {
+    palette[term::AnsiSlot(color)] = To8(vga.ShownColor(color));
+  }
+  return palette;
+}
+
+std::string Hex(uint32_t value) {
+  std::ostringstream text;
+  text << std::hex << "U+" << value;
+  return text.str();
+}
+
+// How the terminal is meant to show a text colour: by its ANSI slot, whose colour the program
+// sets, or (when the palette cannot be set) by the colour itself, exactly or the nearest of
+// the 256-colour table.
+enum class Colouring { kSlot, kTrueColor, kColor256 };
+
+std::string ColourDifference(const ptytest::CellColor& shown, int vga_color,
+                             const virtual_pc::Machine& pc, Colouring colouring) {
+  std::ostringstream text;
+  if (colouring == Colouring::kSlot) {
+    if (shown.kind == ptytest::ColorKind::kIndexed && shown.index == term::AnsiSlot(vga_color)) {
+      return "";
+    }
+    text << "index " << shown.index << ", expected " << term::AnsiSlot(vga_color);
+    return text.str();
+  }
+  ptytest::Rgb expected = To8(pc.vga.ShownColor(vga_color));
+  if (colouring == Colouring::kTrueColor) {
+    if (shown.kind == ptytest::ColorKind::kRgb && shown.rgb == expected) return "";
+  } else {
+    // The 256-colour cube's levels lie at most 48 apart from any component between them.
+    auto near = [](int a, int b) { return a - b <= 48 && b - a <= 48; };
+    if (shown.kind == ptytest::ColorKind::kIndexed && shown.index >= 16 &&
+        near(shown.rgb.r, expected.r) && near(shown.rgb.g, expected.g) &&
+        near(shown.rgb.b, expected.b)) {
+      return "";
+    }
+  }
+  text << "index " << shown.index << " showing " << shown.rgb << " for colour " << vga_color
+       << ", expected " << expected;
+  return text.str();
+}
+
+// Where the terminal's screen, cursor or palette differs from the virtual PC's, or "".
+std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::Machine& pc,
+                       Colouring colouring, bool exited) {
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      platform::Cell cell = pc.screen[row][column];
+      uint8_t attr = platform::CellAttribute(cell);
+      bool bit7 = (attr & 0x80) != 0;
+      int background = pc.vga.blinking ? (attr >> 4) & 7 : attr >> 4;
+      ptytest::Cell shown = terminal.CellAt(row, column);
+      std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
+      uint32_t glyph = term::Cp437ToUnicode(platform::CellCharacter(cell));
+      if (static_cast<uint32_t>(shown.glyph) != glyph) {
+        return where + ": glyph " + Hex(shown.glyph) + ", expected " + Hex(glyph);
+      }
+      std::string foreground = ColourDifference(shown.fg, attr & 0x0F, pc, colouring);
+      if (!foreground.empty()) return where + ": foreground " + foreground;
+      std::string back = ColourDifference(shown.bg, background, pc, colouring);
+      if (!back.empty()) return where + ": background " + back;
+      if (shown.blink != (bit7 && pc.vga.blinking) || shown.bold || shown.reverse) {
+        return where + ": blink, bold or reverse set wrongly";
+      }
+    }
+  }
+  for (int color = 0; colouring == Colouring::kSlot && color < 16; ++color) {
+    ptytest::Rgb rgb = terminal.palette()[term::AnsiSlot(color)];
+    platform::Rgb6 expected = pc.vga.ShownColor(color);
+    if (platform::Rgb6{To6(rgb.r), To6(rgb.g), To6(rgb.b)} != expected) {
+      std::ostringstream text;
+      text << "colour " << color << " shows " << rgb << ", expected " << To8(expected);
+      return text.str();
+    }
+  }
+  // At the end the terminal gets its own cursor back, wherever the program left it.
+  bool visible = exited || !pc.CursorHidden();
+  if (terminal.CursorVisible() != visible) return visible ? "cursor hidden" : "cursor shown";
+  if (visible &&
+      (terminal.Cursor().row != pc.cursor_row || terminal.Cursor().col != pc.cursor_column)) {
+    return "cursor at " + std::to_string(terminal.Cursor().row) + "," +
+           std::to_string(terminal.Cursor().col) + ", expected " + std::to_string(pc.cursor_row) +
+           "," + std::to_string(pc.cursor_column);
+  }
+  return "";
+}
+
+// paledit on a pseudo-terminal and on the virtual PC, fed the same keys. The virtual PC's
+// palette is set to what the terminal answers, so both start from the same colours.
+class Twin {
+ public:
+  explicit Twin(ptytest::StartOptions options = {}) : options_(options) {
+    if (!options.answer_osc4_queries) {
+      auto colorterm = options.env.find("COLORTERM");
+      colouring_ = colorterm != options.env.end() && colorterm->second == "truecolor"
+                       ? Colouring::kTrueColor
+                       : Colouring::kColor256;
+    }
+  }
+
+  ::testing::AssertionResult Start() {
+    if (!terminal.Start(PALEDIT_BINARY, {}, options_)) {
+      return ::testing::AssertionFailure() << terminal.error();
+    }
+    return Agree("start-up");
+  }
+
+  // Sends the key and waits until both sides agree on what it did.
+  ::testing::AssertionResult Press(const Key& key) {
+    typed_.push_back(key.bios);
+    if (!terminal.Send(key.bytes)) return ::testing::AssertionFailure() << "send " << key.name;
+    return Agree(key.name);
+  }
+  ::testing::AssertionResult Press(const std::vector<Key>& script) {
+    for (const Key& key : script) {
+      if (auto agreed = Press(key); !agreed) return agreed;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  bool exited() const { return result_.exited; }
+  int exit_code() const { return result_.exit_code; }
+  ptytest::PtyTerminal terminal;
+
+ private:
+  void RunVirtual() {
+    virtual_pc::Machine& pc = virtual_pc::machine();
+    pc.Reset();
+    if (options_.answer_osc4_queries) {
+      for (int color = 0; color < 16; ++color) {
+        ptytest::Rgb answered = options_.palette[term::AnsiSlot(color)];
+        pc.vga.dac[pc.vga.palette_register[color]] =
+            platform::Rgb6{To6(answered.r), To6(answered.g), To6(answered.b)};
+      }
+    }
+    for (platform::Keystroke key : typed_) pc.arrivals.push_back({key});
+    result_ = virtual_pc::RunProgram();
+  }
+
+  ::testing::AssertionResult Agree(const char* after) {
+    RunVirtual();
+    const virtual_pc::Machine& pc = virtual_pc::machine();
+    if (result_.exited) {
+      std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+      if (!status) return ::testing::AssertionFailure() << "still running after " << after;
+      if (status->signaled || status->code != result_.exit_code) {
+        return ::testing::AssertionFailure()
+               << "after " << after << ": ended with " << (status->signaled ? "signal " : "code ")
+               << status->code << ", expected code " << result_.exit_code;
+      }
+    } else {
+      terminal.WaitFor([&] { return Difference(terminal, pc, colouring_, false).empty(); },
+                       kTimeoutMs);
+    }
+    std::string difference = Difference(terminal, pc, colouring_, result_.exited);
+    if (difference.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "after " << after << ": " << difference << "\n"
+                                         << terminal.ScreenText();
+  }
+
+  ptytest::StartOptions options_;
+  Colouring colouring_ = Colouring::kSlot;
+  std::vector<platform::Keystroke> typed_;
+  virtual_pc::RunResult result_{};
+};
+
+std::string Numbers(const ptytest::PtyTerminal& terminal) {
+  std::string numbers;
+  for (int row : {15, 17, 19}) {
+    for (int column = 72; column < 75; ++column) {
+      numbers += static_cast<char>(terminal.CellAt(row, column).glyph);
+    }
+  }
+  return numbers;
+}
+
+::testing::AssertionResult ModesAsAtStart(const ptytest::PtyTerminal& terminal) {
+  std::optional<termios> now = terminal.CurrentTermios();
+  if (!now) return ::testing::AssertionFailure() << "termios unreadable";
+  const termios& start = terminal.StartTermios();
+  if (now->c_iflag != start.c_iflag || now->c_oflag != start.c_oflag ||
+      now->c_cflag != start.c_cflag || now->c_lflag != start.c_lflag ||
+      memcmp(now->c_cc, start.c_cc, sizeof start.c_cc) != 0) {
+    return ::testing::AssertionFailure()
+           << std::hex << "lflag " << now->c_lflag << " (was " << start.c_lflag << "), oflag "
+           << now->c_oflag << " (was " << start.c_oflag << "), iflag " << now->c_iflag << " (was "
+           << start.c_iflag << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string TestName(const char* name) {
+  std::string text = name;
+  for (char& ch : text) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return text;
+}
+
+// --- The same screen on the terminal and on the VGA ---------------------------------------
+
+struct Script {
+  const char* name;
+  std::vector<Key> keys;
+};
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class SameScreenTest : public ::testing::TestWithParam<Script> {};
+
+TEST_P(SameScreenTest, TerminalShowsWhatTheVgaShows) {
+  Twin twin;
+  ASSERT_TRUE(twin.Start());
+  ASSERT_TRUE(twin.Press(GetParam().keys));
+}
+
+const Script kScripts[] = {
+    {"StartUp", {}},
+    // Black's red from 0 down past the end to 63 and back; PgUp/PgDn wrap every component.
+    {"SliderKeysWrap",
+     {kRight, kLeft, kLeft, kPgUp, kPgDn, kPgDn, kPgDn, kDown, kLeft, kLeft, kUp, kUp, kRight}},
+    // Ins from colour 0 wraps to 15 and Del back to 0; each colour's sliders follow.
+    {"ColourSelection",
+     {kIns, kLeft, kDel, kDel, kDel, kCtrlRight, kPgUp, kCtrlLeft, kIns, kIns, kRight}},
+    {"ComponentSelection", {kUp, kLeft, kDown, kDown, kRight, kDown, kDown, kPgUp}},
+    // Whole screens full of glyphs and attributes: all 256 characters, bright backgrounds.
+    {"HelpPages", {kF1, kEnter, kEnter, kLeft}},
+    {"AsciiChart", {kF9}},
+    {"ColorChart", {kAltC}},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, SameScreenTest, ::testing::ValuesIn(kScripts),
+                         [](const auto& info) { return TestName(info.param.name); });
+
+// --- The palette the terminal answers --------------------------------------------------------
+
+TEST(PalettePty, AnsweredColoursShowInTheSlidersAndEditsKeepThemSixBit) {
+  struct Case {
+    int color;
+    std::vector<Key> select;
+    ptytest::Rgb answered;
+    const char* numbers;             // red, green, blue beside the sliders
+    ptytest::PaletteSet after_left;  // red one up, sent back at eight bits
+  };
+  const Case cases[] = {
+      // 0x40/0x80/0xC0 lie between DAC steps: they round to the nearest.
+      {4, Repeat(kDel, 4), {0x40, 0x80, 0xC0}, "16 32 47 ", {1, 0x45, 0x82, 0xbe}},
+      {1, {kDel}, {0x55, 0xAA, 0xFF}, "21 42 63 ", {4, 0x59, 0xaa, 0xff}},
+      {14, Repeat(kIns, 2), {0x02, 0x03, 0xFB}, "0  1  62 ", {11, 0x04, 0x04, 0xfb}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("colour " + std::to_string(c.color));
+    ptytest::StartOptions options;
+    options.palette[term::AnsiSlot(c.color)] = c.answered;
+    Twin twin(options);
+    ASSERT_TRUE(twin.Start());
+    EXPECT_EQ(twin.terminal.Osc4QueryCount(), 16);
+    ASSERT_TRUE(twin.Press(c.select));
+    EXPECT_EQ(Numbers(twin.terminal), c.numbers);
+    EXPECT_TRUE(twin.terminal.PaletteSets().empty()) << "the captured colours are not re-sent";
+    ASSERT_TRUE(twin.Press(kLeft));
+    EXPECT_EQ(twin.terminal.PaletteSets(), std::vector<ptytest::PaletteSet>{c.after_left});
+  }
+}
+
+struct Edit {
+  const char* name;
+  std::vector<Key> keys;  // only the last one edits
+  ptytest::PaletteSet sent;
+};
+void PrintTo(const Edit& edit, std::ostream* out) { *out << edit.name; }
+
+class EditPtyTest : public ::testing::TestWithParam<Edit> {};
+
+TEST_P(EditPtyTest, SendsTheChangedSlotAlone) {
+  ptytest::StartOptions options;
+  options.palette = VgaDefaultPalette();
+  Twin twin(options);
+  ASSERT_TRUE(twin.Start());
+  ASSERT_TRUE(twin.Press(GetParam().keys));
+  EXPECT_EQ(twin.terminal.PaletteSets(), std::vector<ptytest::PaletteSet>{GetParam().sent});
+}
+
+const Edit kEdits[] = {
+    {"BlackRedUp", {kLeft}, {0, 0x04, 0x00, 0x00}},
+    {"BlackRedWrapsTo63", {kRight}, {0, 0xff, 0x00, 0x00}},
+    {"BlueIsSlot4", {kDel, kLeft}, {4, 0x04, 0x00, 0xaa}},
+    {"BrownGreenUp", Repeat(kDel, 6) + std::vector<Key>{kDown, kLeft}, {3, 0xaa, 0x59, 0x00}},
+    {"LightBluePgUpWrapsBlue", Repeat(kIns, 7) + std::vector<Key>{kPgUp}, {12, 0x59, 0x59, 0x00}},
+    {"WhitePgDn", {kIns, kPgDn}, {15, 0xfb, 0xfb, 0xfb}},
+    {"RedBlueWrapsTo63",
+     Repeat(kCtrlRight, 4) + std::vector<Key>{kUp, kRight},
+     {1, 0xaa, 0x00, 0xff}},
+};
+INSTANTIATE_TEST_SUITE_P(Edits, EditPtyTest, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return TestName(info.param.name); });
+
+TEST(PalettePty, UnansweredQueriesStartWithTheVgaColoursDrawnCellByCell) {
+  for (const char* colorterm : {"truecolor", ""}) {
+    SCOPED_TRACE(colorterm);
+    ptytest::StartOptions options;
+    options.answer_osc4_queries = false;
+    if (*colorterm != '\0') options.env["COLORTERM"] = colorterm;
+    Twin twin(options);
+    ASSERT_TRUE(twin.Start());
+    // Black's red up repaints every cell on a black background in its new colour.
+    ASSERT_TRUE(twin.Press({kLeft, kDel, kPgUp}));
+    EXPECT_EQ(Numbers(twin.terminal), "1  1  43 ") << "blue as the VGA starts it, one up";
+    EXPECT_TRUE(twin.terminal.PaletteSets().empty()) << "the terminal's palette is untouched";
+  }
+}
+
+// --- Ways out ----------------------------------------------------------------------------------
+
+struct WayOut {
+  const char* name;
+  Key key;
+  int exit_code;
+  bool clears;  // the screen is left blank; else "^C" and a line end at the cursor
+};
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class WayOutPtyTest : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(WayOutPtyTest, RestoresTheTerminalAndKeepsThePalette) {
+  const WayOut& way = GetParam();
+  Twin twin;
+  ASSERT_TRUE(twin.Start());
+  ASSERT_TRUE(twin.Press(kLeft));
+  ASSERT_EQ(twin.terminal.PaletteSets().size(), 1u);
+  twin.terminal.Mark();
+  ASSERT_TRUE(twin.Press(way.key));  // screen and cursor as the virtual PC leaves them
+  ASSERT_TRUE(twin.exited());
+  EXPECT_EQ(twin.exit_code(), way.exit_code);
+  EXPECT_TRUE(ModesAsAtStart(twin.terminal));
+  EXPECT_TRUE(twin.terminal.CursorVisible());
+  std::string text = twin.terminal.ScreenText();
+  if (way.clears) {
+    EXPECT_EQ(text.find_first_not_of('\n'), std::string::npos) << text;
+  } else {
+    ptytest::CursorPos cursor = twin.terminal.Cursor();
+    EXPECT_EQ(cursor.col, 0);
+    EXPECT_EQ(twin.terminal.RowText(cursor.row - 1).substr(0, 2), "^C") << text;
+  }
+  EXPECT_EQ(twin.terminal.palette()[0], (ptytest::Rgb{0x04, 0x00, 0x00}));
+  EXPECT_EQ(twin.terminal.PaletteSets().size(), 1u);
+  EXPECT_EQ(twin.terminal.OutputSinceMark().find("\x1b]"), std::string::npos)
+      << "no palette sequence at exit: " << ptytest::EscapeBytes(twin.terminal.OutputSinceMark());
+}
+
+const WayOut kWaysOut[] = {
+    {"F10", kF10, 0, true},
+    {"CtrlC", kCtrlC, 255, false},
+};
+INSTANTIATE_TEST_SUITE_P(WaysOut, WayOutPtyTest, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return TestName(info.param.name); });
+
+// --- Bad input ---------------------------------------------------------------------------------
+
+TEST(BadInputPty, NoTerminalGivesOneLineOnStandardErrorAndCode1) {
+  // The shell reports the code and what reached standard output; standard error is the pty.
+  for (const char* redirect : {"</dev/null", ""}) {
+    SCOPED_TRACE(redirect);
+    ptytest::PtyTerminal terminal;
+    std::string script = std::string("out=$(\"$0\" ") + redirect + "); echo \"code=$? out=[$out]\"";
+    ASSERT_TRUE(terminal.Start("/bin/sh", {"-c", script, PALEDIT_BINARY})) << terminal.error();
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs));
+    std::string text = terminal.ScreenText();
+    text.erase(text.find_last_not_of('\n') + 1);
+    size_t line_end = text.find('\n');
+    ASSERT_NE(line_end, std::string::npos) << text;
+    EXPECT_EQ(text.rfind("paledit: ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(line_end + 1), "code=1 out=[]");
+    EXPECT_EQ(terminal.Osc4QueryCount(), 0);
+    EXPECT_TRUE(ModesAsAtStart(terminal));
+  }
+}
+
+TEST(BadInputPty, UnknownKeysAndSequencesChangeNothing) {
+  struct Junk {
+    const char* bytes;
+    bool pause_after;  // so that a lone Escape is Escape, not Alt with the next key
+  };
+  const Junk junk[] = {
+      {"\x1b[99~", false}, {"\x1b[1;9Z", false}, {"\x1b]52;c;?\a", false},
+      {"\x1bOz", false},   {"qwerty", false},    {"\x1b[200~paste\x1b[201~", false},
+      {"\r", false},       {"\t\x7f", false},    {"\xc3\xa9", false},
+      {"\x1b", true},
+  };
+  Twin twin;
+  ASSERT_TRUE(twin.Start());
+  for (const Junk& j : junk) {
+    SCOPED_TRACE(ptytest::EscapeBytes(j.bytes));
+    ASSERT_TRUE(twin.terminal.Send(j.bytes));
+    if (j.pause_after) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(4 * term::kEscapePauseMs));
+    }
+    // The virtual PC gets only this key: whatever the junk did would show.
+    ASSERT_TRUE(twin.Press(kDown));
+  }
+  EXPECT_TRUE(twin.terminal.PaletteSets().empty());
+}
+
+}  // namespace
