@@ -56,6 +56,7 @@ void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, bool changed[16]
     if (!changed[color]) continue;
     palette_known_[color] = true;
     palette_shown_[color] = shown;
+    if (mode_ == ColorMode::kColor256) nearest256_[color] = Nearest256(shown);
     if (mode_ == ColorMode::kOsc4Palette) {
       // OSC 4: set one slot of the terminal's 16-colour palette.
       *out += "\x1b]4;";
@@ -121,19 +122,18 @@ void ScreenWriter::PresentCells(const CellBuffer& cells, const platform::VgaMode
 
 namespace {
 
-void AppendDirectColor(bool foreground, platform::Rgb6 color, bool true_color, std::string* out) {
-  *out += foreground ? "38;" : "48;";
-  if (true_color) {
-    *out += "2;";
-    AppendNumber(Scale6To8(color.red), out);
-    *out += ';';
-    AppendNumber(Scale6To8(color.green), out);
-    *out += ';';
-    AppendNumber(Scale6To8(color.blue), out);
-  } else {
-    *out += "5;";
-    AppendNumber(Nearest256(color), out);
-  }
+void AppendTrueColor(bool foreground, platform::Rgb6 color, std::string* out) {
+  *out += foreground ? "38;2;" : "48;2;";
+  AppendNumber(Scale6To8(color.red), out);
+  *out += ';';
+  AppendNumber(Scale6To8(color.green), out);
+  *out += ';';
+  AppendNumber(Scale6To8(color.blue), out);
+}
+
+void AppendColor256(bool foreground, int index, std::string* out) {
+  *out += foreground ? "38;5;" : "48;5;";
+  AppendNumber(index, out);
 }
 
 }  // namespace
@@ -147,10 +147,12 @@ void ScreenWriter::AppendAttribute(uint8_t attr, const platform::VgaModel& vga, 
   int background = (attr >> 4) & (vga.blinking ? 7 : 15);
   bool console = mode_ == ColorMode::kConsoleEscape || mode_ == ColorMode::kConsoleIoctl;
   std::string sgr_foreground, sgr_background;
-  if (DrawsDirectColors()) {
-    bool true_color = mode_ == ColorMode::kTrueColor;
-    AppendDirectColor(true, vga.ShownColor(foreground), true_color, &sgr_foreground);
-    AppendDirectColor(false, vga.ShownColor(background), true_color, &sgr_background);
+  if (mode_ == ColorMode::kTrueColor) {
+    AppendTrueColor(true, vga.ShownColor(foreground), &sgr_foreground);
+    AppendTrueColor(false, vga.ShownColor(background), &sgr_background);
+  } else if (mode_ == ColorMode::kColor256) {
+    AppendColor256(true, nearest256_[foreground], &sgr_foreground);
+    AppendColor256(false, nearest256_[background], &sgr_background);
   } else {
     AppendNumber((foreground < 8 ? 30 : 90) + AnsiSlot(foreground & 7), &sgr_foreground);
     bool bright = background > 7 && !console;

@@ -65,6 +65,7 @@ class ScreenWriter {
   bool shown_blinking_ = true;
   bool palette_known_[16] = {};
   platform::Rgb6 palette_shown_[16] = {};
+  int nearest256_[16] = {};  // each colour's place in the 256-colour table, found once
   // Where the terminal's cursor is, -1 when unknown.
   int cursor_row_ = -1, cursor_column_ = -1;
   // The SGR parameters last sent for the foreground, the background and blinking; empty
