@@ -101,6 +101,23 @@ TEST(TerminalKinds, TerminatingSignalsRestoreTheTerminal) {
   }
 }
 
+TEST(TerminalKinds, ACrashStillRestoresTheTerminal) {
+  for (int signal_number : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+    kill(terminal.pid(), signal_number);
+    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(3000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->signaled) << "the crash itself still ends the process";
+    EXPECT_EQ(status->code, signal_number);
+    std::optional<termios> modes = terminal.CurrentTermios();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_EQ(modes->c_lflag, terminal.StartTermios().c_lflag);
+    EXPECT_TRUE(terminal.CursorVisible());
+  }
+}
+
 TEST(TerminalKinds, StandardErrorIsKeptOffTheScreen) {
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
