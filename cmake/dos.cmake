@@ -30,6 +30,7 @@ endfunction()
 
 paledit_dos_library(paledit_dos_app ${PALEDIT_APP_SOURCES})
 paledit_dos_library(dos_platform
+  ${PALEDIT_DOS_SOURCE_DIR}/dos_files.cpp
   ${PALEDIT_DOS_SOURCE_DIR}/dos_machine.cpp
   ${PALEDIT_DOS_SOURCE_DIR}/dos_runtime.cpp)
 # Loops that copy or fill must not turn into calls of memcpy and memset inside themselves.
@@ -82,7 +83,7 @@ paledit_dos_com(PALEDIT LIBRARIES paledit_dos_app dos_platform)
 find_program(PALEDIT_DOSBOX dosbox REQUIRED)
 set(PALEDIT_DOS_TOOL_DIR ${PALEDIT_DOS_DIR}/tools)
 set(PALEDIT_DOS_TOOLS)
-foreach(tool runkeys setpal)
+foreach(tool runkeys setpal stage)
   string(TOUPPER ${tool} upper)
   set(output ${PALEDIT_DOS_TOOL_DIR}/${upper}.COM)
   add_custom_command(OUTPUT ${output}
@@ -101,6 +102,11 @@ target_include_directories(error_window_demo_dos PRIVATE tests)
 paledit_dos_com(ERRWIN DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
   LIBRARIES error_window_demo_dos paledit_dos_app dos_platform)
 
+# FILETEST.COM: the DOS file layer and the file picker, reporting on the screen.
+paledit_dos_library(file_layer_dos tests/dos/file_layer_main.cpp)
+paledit_dos_com(FILETEST DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
+  LIBRARIES file_layer_dos paledit_dos_app dos_platform)
+
 file(GLOB DOS_TEST_SOURCES CONFIGURE_DEPENDS tests/dos/*_test.cpp)
 add_executable(dos_tests ${DOS_TEST_SOURCES} tests/dos/dosbox_run.cpp
   tests/dos/error_window_demo.cpp)
@@ -111,5 +117,14 @@ target_compile_definitions(dos_tests PRIVATE
   DOSBOX_CONFIG="${PROJECT_SOURCE_DIR}/tests/dos/dosbox.conf"
   DOS_PROGRAM_DIR="${PALEDIT_DOS_DIR}"
   DOS_TOOL_DIR="${PALEDIT_DOS_TOOL_DIR}")
-add_dependencies(dos_tests paledit_com errwin_com dos_test_tools)
+add_dependencies(dos_tests paledit_com errwin_com filetest_com dos_test_tools)
 gtest_discover_tests(dos_tests)
+
+# COLORBAR.COM: colorbar's own sources with the console calls of the video BIOS, and the DOS
+# platform for the cursor and the start-up. STAGE.COM sets a screen up for it in DOSBox.
+paledit_dos_library(colorbar_dos
+  ${PROJECT_SOURCE_DIR}/src/colorbar/colorbar.cpp
+  ${PROJECT_SOURCE_DIR}/src/colorbar/console.cpp)
+paledit_dos_library(dos_console ${PALEDIT_DOS_SOURCE_DIR}/dos_console.cpp)
+paledit_dos_com(COLORBAR LIBRARIES colorbar_dos dos_console dos_platform)
+add_dependencies(dos_tests colorbar_com)

@@ -1,5 +1,6 @@
 #include "kit/pick_list.h"
 
+#include "kit/file_picker.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
@@ -8,6 +9,8 @@
 uint8_t PickExit;
 bool PickWrapAlways;
 bool PickLetterJump;
+// Here with the other settings, so that resetting it does not link the picker's tables in.
+bool PickFileDetails;
 
 namespace {
 
@@ -66,6 +69,7 @@ void ResetPickSettings() {
   PickExit = 0;
   PickWrapAlways = false;
   PickLetterJump = false;
+  PickFileDetails = false;
 }
 
 bool PickList(PickItemText item_text, int count, int left, int top, int right, int bottom,

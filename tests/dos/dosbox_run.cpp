@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,16 +76,29 @@ std::string VgaDump::TextAt(int row, int column, int count) const {
   return text;
 }
 
-bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error) {
+bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error,
+                 std::map<std::string, std::string>* folder_after) {
   std::string pattern = (fs::temp_directory_path() / "paledit-dosbox-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     *error = "cannot make a temporary folder";
     return false;
   }
   const fs::path dir = pattern;
-  for (const char* file : {DOS_PROGRAM_DIR "/PALEDIT.COM", DOS_TOOL_DIR "/RUNKEYS.COM",
-                           DOS_TOOL_DIR "/SETPAL.COM", DOS_TOOL_DIR "/ERRWIN.COM"}) {
+  for (const char* file : {DOS_PROGRAM_DIR "/PALEDIT.COM", DOS_PROGRAM_DIR "/COLORBAR.COM",
+                           DOS_TOOL_DIR "/RUNKEYS.COM", DOS_TOOL_DIR "/SETPAL.COM",
+                           DOS_TOOL_DIR "/STAGE.COM", DOS_TOOL_DIR "/ERRWIN.COM",
+                           DOS_TOOL_DIR "/FILETEST.COM"}) {
     fs::copy_file(file, dir / fs::path(file).filename());
+  }
+  for (const DosRun::HostFile& file : run.files) {
+    const fs::path path = dir / file.path;
+    fs::create_directories(file.path.back() == '/' ? path : path.parent_path());
+    if (file.path.back() == '/') continue;
+    std::ofstream(path, std::ios::binary) << file.bytes;
+    if (file.modified != 0) {
+      const struct timespec times[2] = {{file.modified, 0}, {file.modified, 0}};
+      utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
   }
   WriteWords(dir / "KEYS.BIN", run.keys);
   WriteWords(dir / "AHEAD.BIN", run.type_ahead);
@@ -126,6 +140,16 @@ bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error) {
     ok = true;
   }
   if (!ok) *error += "; DOSBox said:\n" + LastLines(log, 10);
+  if (folder_after != nullptr) {
+    folder_after->clear();
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      (*folder_after)[fs::relative(entry.path(), dir).string()] = bytes.str();
+    }
+  }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return ok;

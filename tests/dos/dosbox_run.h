@@ -4,6 +4,9 @@
 
 #include <stdint.h>
 
+#include <time.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,13 +45,23 @@ static_assert(sizeof(VgaDump) == 4800, "the record RUNKEYS.COM writes");
 
 struct DosRun {
   std::vector<std::string> before;  // DOS commands run first, e.g. "SETPAL.COM 06 06 32 0A 21"
-  std::string program;              // run under RUNKEYS.COM; empty: only the state is taken
+  std::string program;              // run under RUNKEYS.COM, with any arguments after it;
+                                    // empty: only the state is taken
   std::vector<platform::Keystroke> type_ahead;  // in the BIOS keyboard buffer at the start
   std::vector<platform::Keystroke> keys;        // typed one at a time as the program asks
+  // Files put in the folder first, by path inside it ("SUB/A.PAL"); a path that ends in "/"
+  // is a directory. A `modified` time other than 0 becomes the file's modification time.
+  struct HostFile {
+    std::string path, bytes;
+    time_t modified = 0;
+  };
+  std::vector<HostFile> files;
 };
 
 // Runs DOSBox in a temporary folder of its own, with a hard time limit. False, with the
-// reason in `error`, when no state came back.
-bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error);
+// reason in `error`, when no state came back. `folder_after`, when given, receives every
+// file the folder holds after the run, by path inside it.
+bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error,
+                 std::map<std::string, std::string>* folder_after = nullptr);
 
 }  // namespace dostest

@@ -1,7 +1,7 @@
 ; RUNKEYS.COM: runs a program under DOS with keys typed from a script, and writes down the
 ; state of the VGA once the program waits for a key that the script no longer has, or ends.
 ;
-;   RUNKEYS [program]
+;   RUNKEYS [program [arguments]]     (the arguments are the program's command tail)
 ;
 ;   AHEAD.BIN  words put into the BIOS keyboard buffer before the program starts (the
 ;              keys a user typed ahead), through int 16h AH=05h
@@ -77,10 +77,32 @@ start:
 .named:
         mov     byte [di], 0
         cmp     di, program_name
-        jne     .run
+        jne     .tail
         mov     al, KIND_BEFORE
         call    dump
         jmp     finish
+
+.tail:
+        ; The rest of our own tail, from the byte that ended the name up to the CR, as DOS
+        ; would have given it to the program.
+        dec     si
+        mov     cl, [80h]
+        xor     ch, ch
+        add     cx, 81h
+        sub     cx, si                  ; bytes left before the end of our tail
+        jbe     .run
+        cmp     byte [si], ' '
+        jne     .run                    ; the name ran up to the CR
+        mov     di, child_tail + 1
+.copy_tail:
+        lodsb
+        cmp     al, 13
+        je      .tail_copied
+        stosb
+        inc     byte [child_tail]
+        loop    .copy_tail
+.tail_copied:
+        mov     byte [di], 13
 
 .run:
         mov     ax, 3516h
@@ -443,10 +465,11 @@ not_started_text: db "RUNKEYS: the program could not be started.", 13, 10, "$"
 
 exec_block:
                   dw 0                  ; environment: a copy of ours
-exec_tail:        dw empty_tail, 0
+exec_tail:        dw child_tail, 0
 exec_fcb1:        dw 5Ch, 0
 exec_fcb2:        dw 6Ch, 0
-empty_tail:       db 0, 13
+child_tail:       db 0, 13          ; length, text, CR
+                  times 126 db 0
 
 child_running:    db 0
 ended_by_us:      db 0

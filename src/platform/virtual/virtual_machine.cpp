@@ -39,10 +39,12 @@ void Machine::Reset() {
   cursor_row = cursor_column = 0;
   cursor_start_line = 0x06;
   cursor_end_line = 0x07;
+  video_mode = 0x03;
   type_ahead.clear();
   arrivals.clear();
   next_arrival = 0;
   time_of_day = 0;
+  disk = VirtualDisk{};
   calls.clear();
 }
 

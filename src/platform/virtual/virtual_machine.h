@@ -12,11 +12,48 @@
 
 namespace virtual_pc {
 
+// A file of the virtual disk.
+struct VirtualFile {
+  std::string name;  // as on disk; found without regard to case, as DOS finds names
+  std::string bytes;
+  bool read_only = false;  // DOS refuses to write, truncate or delete it
+  bool directory = false;  // an entry the search reports with attribute 10h; holds nothing
+  uint16_t date = 0, time = 0;  // DOS format
+};
+
+// The disk as the file calls see it: one directory, the current one, plus faults to inject.
+struct VirtualDisk {
+  std::string current_directory = "C:\\";  // what a path may start with to name a file here
+  std::vector<VirtualFile> files;           // in directory order, which the search keeps
+  // The date and time a written file gets: 12 March 1995, 14:30:10.
+  uint16_t date = 15 << 9 | 3 << 5 | 12, time = 14 << 11 | 30 << 5 | 5;
+  bool create_fails = false;  // every create fails, as on a write-protected disk
+  int64_t free_bytes = -1;    // the disk is full after this many more bytes; -1: never
+  bool close_fails = false;   // closing a file reports that its data did not reach the disk
+
+  // Open files: handle 5 is the first entry (0..4 are DOS's own standard handles).
+  struct OpenFile {
+    std::string name;  // empty once closed
+    size_t position = 0;
+    bool writable = false;
+  };
+  std::vector<OpenFile> open_files;
+  // The search in progress: the mask, the attributes and the entry found next.
+  std::string search_mask;
+  uint8_t search_attributes = 0;
+  size_t search_next = 0;
+
+  VirtualFile& Add(const std::string& name, const std::string& bytes);
+  // The file a path names (a name, or the current directory followed by a name), or null.
+  VirtualFile* Find(const std::string& path);
+};
+
 struct Machine {
   platform::VgaModel vga;
   platform::Cell screen[platform::kScreenRows][platform::kScreenColumns];
   int cursor_row, cursor_column;  // 0-based, as the BIOS keeps them
   uint8_t cursor_start_line, cursor_end_line;
+  uint8_t video_mode;  // as int 10h AH=0Fh reports it; 03h (80×25 colour text) after Reset
 
   // Keys already in the type-ahead buffer, oldest first.
   std::vector<platform::Keystroke> type_ahead;
@@ -27,10 +64,12 @@ struct Machine {
 
   uint32_t time_of_day;  // what the clock says, in hundredths of a second since midnight
 
+  VirtualDisk disk;
+
   // One line per hardware service, e.g. "SetPalReg 6 20" or "SpeakerOn 200".
   std::vector<std::string> calls;
 
-  // A screen of blanks in 07h, the BIOS palette, no keys, an empty log.
+  // A screen of blanks in 07h, the BIOS palette, no keys, an empty disk, an empty log.
   void Reset();
   uint8_t CharAt(int row, int column) const;  // 1-based, as the kit counts
   uint8_t AttrAt(int row, int column) const;

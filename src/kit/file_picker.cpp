@@ -1,0 +1,218 @@
+#include "kit/file_picker.h"
+
+#include "platform/files.h"
+
+namespace {
+
+// The entries of the list, packed: per file its size (4 bytes, low byte first), date (2),
+// time (2), name length (1) and name, one after another in `pool`; `sorted` holds where
+// each begins, in list order. Sized for the worst DOS case, 500 names of 12 bytes: kept
+// in one 64 KB segment with everything else, 500 × 256-byte names would not fit.
+constexpr int kEntryHeader = 9;
+constexpr int kNameLengthAt = 8;
+constexpr int kPoolBytes = kPickFileMax * (kEntryHeader + 12);
+
+uint8_t pool[kPoolBytes];
+int pool_used;
+uint16_t sorted[kPickFileMax];
+int entry_count;
+
+// The column widths of the shown list.
+int name_width, size_width;
+
+uint8_t Folded(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+const uint8_t* NameOf(int offset) { return pool + offset + kEntryHeader; }
+int NameLength(int offset) { return pool[offset + kNameLengthAt]; }
+uint32_t SizeOf(int offset) {
+  const uint8_t* p = pool + offset;
+  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t WordAt(int offset) { return static_cast<uint16_t>(pool[offset] | pool[offset + 1] << 8); }
+
+// Letters in either case sort together (names on disk elsewhere than DOS mix them); names
+// that differ only in case keep a fixed order by their bytes.
+int Compare(const uint8_t* a, int a_length, const uint8_t* b, int b_length) {
+  int tie = 0;
+  for (int i = 0; i < a_length && i < b_length; ++i) {
+    if (Folded(a[i]) != Folded(b[i])) return Folded(a[i]) < Folded(b[i]) ? -1 : 1;
+    if (tie == 0 && a[i] != b[i]) tie = a[i] < b[i] ? -1 : 1;
+  }
+  if (a_length != b_length) return a_length < b_length ? -1 : 1;
+  return tie;
+}
+
+// Drops the entry that sorts last and closes the gap it leaves in the pool.
+void DropLast() {
+  int offset = sorted[--entry_count];
+  int size = kEntryHeader + NameLength(offset);
+  for (int i = offset; i + size < pool_used; ++i) pool[i] = pool[i + size];
+  pool_used -= size;
+  for (int i = 0; i < entry_count; ++i) {
+    if (sorted[i] > offset) sorted[i] = static_cast<uint16_t>(sorted[i] - size);
+  }
+}
+
+// Keeps the entries that sort first when more come than the list holds.
+void Insert(const platform::DirEntry& entry, int length) {
+  const uint8_t* name = reinterpret_cast<const uint8_t*>(entry.name);
+  int low = 0, high = entry_count;
+  while (low < high) {
+    int middle = (low + high) / 2;
+    int offset = sorted[middle];
+    if (Compare(NameOf(offset), NameLength(offset), name, length) <= 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  int size = kEntryHeader + length;
+  while (entry_count == kPickFileMax || pool_used + size > kPoolBytes) {
+    if (low == entry_count) return;
+    DropLast();
+  }
+  uint8_t* p = pool + pool_used;
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(entry.size >> (8 * i));
+  p[4] = static_cast<uint8_t>(entry.date);
+  p[5] = static_cast<uint8_t>(entry.date >> 8);
+  p[6] = static_cast<uint8_t>(entry.time);
+  p[7] = static_cast<uint8_t>(entry.time >> 8);
+  p[kNameLengthAt] = static_cast<uint8_t>(length);
+  for (int i = 0; i < length; ++i) p[kEntryHeader + i] = name[i];
+  for (int i = entry_count; i > low; --i) sorted[i] = sorted[i - 1];
+  sorted[low] = static_cast<uint16_t>(pool_used);
+  pool_used += size;
+  ++entry_count;
+}
+
+// The texts below are built in place, one byte at a time: in a 64 KB program whose stack
+// also holds the pick list's own strings, every 256-byte temporary counts.
+void AppendName(ShortStr& text, int offset) {
+  for (int i = 0; i < NameLength(offset); ++i) text += static_cast<char>(NameOf(offset)[i]);
+}
+
+int DigitCount(uint32_t value) {
+  int count = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++count;
+  }
+  return count;
+}
+
+// Decimal, filled on the left up to `width`.
+void AppendNumber(ShortStr& text, uint32_t value, int width, char fill) {
+  for (int i = DigitCount(value); i < width; ++i) text += fill;
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) text += digits[--count];
+}
+
+// "NAME.PAL      48  1995-03-12  14:30": the name column, the size right-aligned, the date
+// in year-month-day order (it cannot be mistaken for another), the time to the minute.
+ShortStr ItemText(int item) {
+  int offset = sorted[item - 1];
+  ShortStr text;
+  AppendName(text, offset);
+  if (!PickFileDetails) return text;
+  uint16_t date = WordAt(offset + 4), time = WordAt(offset + 6);
+  while (text.Length() < name_width + 2) text += ' ';
+  AppendNumber(text, SizeOf(offset), size_width, ' ');
+  text += ' ';
+  text += ' ';
+  AppendNumber(text, 1980 + (date >> 9), 4, '0');
+  text += '-';
+  AppendNumber(text, date >> 5 & 15, 2, '0');
+  text += '-';
+  AppendNumber(text, date & 31, 2, '0');
+  text += ' ';
+  text += ' ';
+  AppendNumber(text, time >> 11, 2, '0');
+  text += ':';
+  AppendNumber(text, time >> 5 & 63, 2, '0');
+  return text;
+}
+
+constexpr int kDetailsWidth = 2 + 2 + 10 + 2 + 5;  // gaps, date, time; the size comes on top
+
+void CopyToPath(const ShortStr& text, char (&path)[ShortStr::kMaxLength + 1]) {
+  for (int i = 0; i < text.Length(); ++i) path[i] = static_cast<char>(text[i]);
+  path[text.Length()] = '\0';
+}
+
+int PathLength(const char* path) {
+  int length = 0;
+  while (path[length] != '\0') ++length;
+  return length;
+}
+
+// Apart from PickFile, so that the search's buffers are off the stack before the list is up.
+__attribute__((noinline)) void Collect(const ShortStr& mask, uint8_t attributes,
+                                       int directory_length) {
+  char pattern[ShortStr::kMaxLength + 1];
+  CopyToPath(mask, pattern);
+  entry_count = 0;
+  pool_used = 0;
+  platform::DirEntry entry;
+  for (bool found = platform::FindFirst(pattern, attributes, &entry); found;
+       found = platform::FindNext(&entry)) {
+    int length = PathLength(entry.name);
+    if (length > 0 && directory_length + length <= ShortStr::kMaxLength) Insert(entry, length);
+  }
+}
+
+}  // namespace
+
+bool FileExists(const ShortStr& name) {
+  char path[ShortStr::kMaxLength + 1];
+  CopyToPath(name, path);
+  platform::FileHandle file = platform::OpenFile(path, platform::kOpenReadWrite);
+  if (file == platform::kNoFile) return false;
+  platform::CloseFile(file);
+  return true;
+}
+
+int PickFile(const ShortStr& mask, uint8_t attributes, int left, int top, int bottom, int columns,
+             const PickColors& colors, ShortStr& name) {
+  name = ShortStr();
+  char directory[ShortStr::kMaxLength + 1];
+  if (!platform::CurrentDirectory(directory, sizeof directory)) return kPickFileNoDirectory;
+  Collect(mask, attributes, PathLength(directory));
+  if (entry_count == 0) return kPickFileNoMatch;
+
+  name_width = 0;
+  uint32_t largest = 0;
+  for (int i = 0; i < entry_count; ++i) {
+    if (NameLength(sorted[i]) > name_width) name_width = NameLength(sorted[i]);
+    if (SizeOf(sorted[i]) > largest) largest = SizeOf(sorted[i]);
+  }
+  size_width = DigitCount(largest);
+  ShortStr header;
+  header += ' ';
+  header += mask;
+  header += ' ';
+  // The pick list leaves a blank before each entry; one after it balances the look.
+  int inside = 1 + name_width + (PickFileDetails ? kDetailsWidth + size_width : 0) + 1;
+  if (inside < header.Length()) inside = header.Length();
+  int right = left + inside + 1;
+  if (right > 80) right = 80;
+  if (columns != 1 || left < 1 || right - left < 2 || top < 1 || bottom > 25 ||
+      bottom - top < 2) {
+    return kPickFileNoWindow;
+  }
+
+  int choice = 1;
+  if (!PickList(ItemText, entry_count, left, top, right, bottom, true, colors, header, choice)) {
+    return kPickFileNoWindow;
+  }
+  if (PickExit == kPickEnter) {
+    for (const char* c = directory; *c != '\0'; ++c) name += *c;
+    AppendName(name, sorted[choice - 1]);
+  }
+  return kPickFileDone;
+}

@@ -1,0 +1,235 @@
+// The platform on a terminal for programs that write at the cursor, as colorbar does: the
+// terminal's screen is the text screen, its cursor the BIOS cursor. Nothing full-screen: no
+// alternate screen, no clearing, the terminal keeps its lines and scrolls as it always does.
+//
+// Everything goes to the controlling terminal (/dev/tty), never to standard output, so that a
+// redirection leaves the output file empty and the text still on the screen, as under DOS.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/cursor_report.h"
+#include "platform/terminal/tty.h"
+
+namespace {
+
+// A terminal answers a cursor position request at once; this only guards against one that
+// never does.
+constexpr int kReportDeadlineMs = 1000;
+// A terminal cannot show what attribute a cell has: it is taken to hold what an ordinary text
+// screen holds, light grey on black.
+constexpr uint8_t kOrdinaryAttribute = 0x07;
+
+struct InlineConsole {
+  int fd = -1;  // the controlling terminal, read and written
+  int rows = platform::kScreenRows, columns = platform::kScreenColumns;  // its window
+  // Where the terminal's cursor is, 0-based. A column equal to `columns` means past the last
+  // one: the terminal holds the cursor there until the next character wraps it.
+  int row = 0, column = 0;
+  int attribute = -1;  // what the terminal draws in now; -1: its own attributes
+  std::string out;     // all of the output, sent in one write at the end
+};
+InlineConsole console;
+
+// The terminal's modes while it answers the position request, and what puts them back, from
+// a signal handler too.
+struct termios saved_modes;
+volatile sig_atomic_t modes_changed;
+
+void RestoreModes() {
+  if (!modes_changed) return;
+  tcsetattr(console.fd, TCSANOW, &saved_modes);
+  modes_changed = 0;
+}
+
+// Installed with SA_RESETHAND: raised again, the signal ends the process as it would have.
+void RestoreAndResignal(int signal_number) {
+  RestoreModes();
+  raise(signal_number);
+}
+
+const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1,
+                              SIGUSR2, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+uint64_t NowMs() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+
+// Asks the terminal where its cursor is (CSI 6 n). Echo and line editing must be off while
+// the answer comes in, or it would show on the screen and wait for a line end; the modes are
+// put back on every way out. Keys typed before the answer are taken with it; those typed
+// after it stay for the shell.
+bool AskCursorPosition(int* row, int* column) {
+  if (tcgetattr(console.fd, &saved_modes) != 0) return false;
+  struct sigaction previous[kEndingSignalCount];
+  struct sigaction restore = {};
+  restore.sa_handler = RestoreAndResignal;
+  restore.sa_flags = SA_RESETHAND;
+  sigemptyset(&restore.sa_mask);
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
+    sigaction(kEndingSignals[i], &restore, &previous[i]);
+  }
+
+  struct termios modes = saved_modes;
+  // Keys that would send signals arrive as bytes instead, and are passed over.
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  modes_changed = 1;
+  term::CursorReportParser parser;
+  // TCSANOW, not TCSAFLUSH: keys typed ahead are not thrown away before the request is made.
+  if (tcsetattr(console.fd, TCSANOW, &modes) == 0 &&
+      term::WriteAll(console.fd, term::kCursorPositionRequest,
+                     sizeof term::kCursorPositionRequest - 1)) {
+    uint64_t deadline = NowMs() + kReportDeadlineMs;
+    while (!parser.Found()) {
+      uint64_t now = NowMs();
+      if (now >= deadline) break;
+      struct pollfd input = {console.fd, POLLIN, 0};
+      int ready = poll(&input, 1, static_cast<int>(deadline - now));
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+      // One byte at a time, so that nothing after the answer is taken.
+      uint8_t byte;
+      ssize_t count = read(console.fd, &byte, 1);
+      if (count == 1) {
+        parser.Feed(&byte, 1);
+      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        break;  // the terminal hung up
+      }
+    }
+  }
+  RestoreModes();
+  for (size_t i = 0; i < kEndingSignalCount; ++i) {
+    sigaction(kEndingSignals[i], &previous[i], nullptr);
+  }
+  if (!parser.Found()) return false;
+  *row = parser.row() > 0 ? parser.row() - 1 : 0;
+  *column = parser.column() > 0 ? parser.column() - 1 : 0;
+  return true;
+}
+
+void AppendNumber(int value, std::string* out) { *out += std::to_string(value); }
+
+// CUP, 1-based.
+void AppendCursorPosition(int row, int column) {
+  console.out += "\x1b[";
+  AppendNumber(row + 1, &console.out);
+  console.out += ';';
+  AppendNumber(column + 1, &console.out);
+  console.out += 'H';
+}
+
+// Writing goes on where the last character left the cursor; only a jump needs a position.
+void MoveTo(int row, int column) {
+  if (row == console.row && column == console.column) return;
+  AppendCursorPosition(row, column);
+  console.row = row;
+  console.column = column;
+}
+
+// SGR 0 first, so that nothing the terminal was left in (bold, underline, reverse, its own
+// colours) carries over. Background 0 is the terminal's own background, which is what an
+// ordinary screen shows behind its text; blinking is SGR 5.
+void SetAttribute(uint8_t attribute) {
+  if (attribute == console.attribute) return;
+  int foreground = term::AnsiSlot(attribute & 0x0F);
+  int background = term::AnsiSlot((attribute >> 4) & 0x07);
+  console.out += "\x1b[0;";
+  AppendNumber(foreground < 8 ? 30 + foreground : 90 + foreground - 8, &console.out);
+  if (background != 0) {
+    console.out += ';';
+    AppendNumber(40 + background, &console.out);
+  }
+  if (attribute & 0x80) console.out += ";5";
+  console.out += 'm';
+  console.attribute = attribute;
+}
+
+}  // namespace
+
+namespace platform {
+
+// A terminal is always a text screen: there is no mode to leave.
+uint8_t GetVideoMode() { return kColorTextMode; }
+void SetVideoMode(uint8_t) {}
+
+Cell ReadCellAtCursor() { return MakeCell(' ', kOrdinaryAttribute); }
+
+void GetCursorPosition(int* row, int* column) {
+  if (!AskCursorPosition(&console.row, &console.column)) {
+    // Taken to be the start of the bottom line: from the start of any line the output still
+    // comes out right, since from the bottom line it moves on with CR LF alone.
+    console.row = console.rows - 1;
+    console.column = 0;
+  }
+  *row = console.row;
+  *column = console.column;
+}
+
+void GetTextScreenSize(int* rows, int* columns) {
+  struct winsize size = {};
+  if (ioctl(console.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    console.rows = size.ws_row;
+    console.columns = size.ws_col;
+  }
+  *rows = console.rows;
+  *columns = console.columns;
+}
+
+void PutTextCell(int row, int column, Cell cell) {
+  MoveTo(row, column);
+  SetAttribute(CellAttribute(cell));
+  char utf8[4];
+  console.out.append(utf8, term::EncodeUtf8(term::Cp437ToUnicode(CellCharacter(cell)), utf8));
+  console.column = column + 1;
+}
+
+void ScrollTextUp(uint8_t blank_attribute) {
+  // A line feed on the bottom line scrolls, and the new line takes the background in force.
+  // CR LF reaches the start of the next line from anywhere on this one, also from past its
+  // last column, whether or not the terminal wraps by itself there; and it needs no absolute
+  // row, which a terminal that does not answer the position request leaves unknown.
+  if (console.row != console.rows - 1) {
+    AppendCursorPosition(console.rows - 1, 0);
+  } else {
+    console.out += '\r';
+  }
+  SetAttribute(blank_attribute);
+  console.out += '\n';
+  console.row = console.rows - 1;
+  console.column = 0;
+}
+
+void SetCursorPosition(int row, int column) { MoveTo(row, column); }
+
+}  // namespace platform
+
+int main() {
+  console.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (console.fd < 0) {
+    fprintf(stderr, "colorbar: no terminal to show the bar on (/dev/tty: %s)\n", strerror(errno));
+    return 1;
+  }
+  int code = ProgramMain();
+  console.out += "\x1b[0m";  // the terminal's own attributes again, for whatever comes next
+  term::WriteAll(console.fd, console.out.data(), console.out.size());
+  close(console.fd);
+  return code;
+}

@@ -1,0 +1,195 @@
+; STAGE.COM: sets the screen up as a user's session might have left it, then runs a program
+; there and ends with its exit code. Run under RUNKEYS.COM, so that nothing of the DOS shell
+; (a prompt, an echoed command) moves the cursor between the two.
+;
+;   STAGE mm rr cc aa program      (two hex digits each)
+;
+;   mm  the video mode to set through int 10h AH=00h; FF keeps the one in force
+;   rr  the cursor row, cc its column (0-based), set through int 10h AH=02h
+;   aa  in a colour text mode, every cell of page 0 gets this attribute and the letter of its
+;       row ('A' on the first, 'B' on the next, ...)
+
+bits 16
+cpu 386
+org 100h
+
+KEEP_MODE       equ 0FFh
+
+start:
+        mov     sp, stack_top
+        ; Give back all memory past our own, for the program to run in.
+        mov     bx, program_end + 15
+        shr     bx, 4
+        mov     ah, 4Ah
+        int     21h
+
+        mov     si, 81h
+        mov     di, values
+        mov     cx, 4
+.next:
+        call    hex_byte
+        jc      usage
+        stosb
+        loop    .next
+        call    program_name_at_si
+        jc      usage
+
+        mov     al, [values]
+        cmp     al, KEEP_MODE
+        je      .mode_set
+        xor     ah, ah
+        int     10h
+.mode_set:
+        mov     ah, 0Fh                 ; AL = mode, AH = columns
+        int     10h
+        and     al, 7Fh
+        cmp     al, 3
+        ja      .cursor
+        call    fill_screen
+
+.cursor:
+        mov     ah, 02h
+        xor     bh, bh
+        mov     dh, [values + 1]
+        mov     dl, [values + 2]
+        int     10h
+
+        mov     [exec_tail + 2], cs
+        mov     [exec_fcb1 + 2], cs
+        mov     [exec_fcb2 + 2], cs
+        mov     [saved_sp], sp
+        mov     [saved_ss], ss
+        mov     ax, 4B00h
+        mov     dx, program_name
+        mov     bx, exec_block
+        int     21h
+        ; DOS 2 returns from EXEC with every register but CS:IP lost.
+        cli
+        mov     ss, [cs:saved_ss]
+        mov     sp, [cs:saved_sp]
+        sti
+        push    cs
+        pop     ds
+        push    cs
+        pop     es
+        jc      .not_started
+        mov     ah, 4Dh
+        int     21h
+        mov     ah, 4Ch                 ; AL: the program's exit code
+        int     21h
+.not_started:
+        mov     ah, 09h
+        mov     dx, not_started_text
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+usage:
+        mov     ah, 09h
+        mov     dx, usage_text
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+; AH = columns. Rows from the BIOS data byte 0040h:0084h (rows - 1).
+fill_screen:
+        push    es
+        mov     bx, 40h
+        mov     es, bx
+        mov     bl, [es:84h]
+        inc     bl                      ; BL = rows
+        mov     bh, ah                  ; BH = columns
+        mov     ax, 0B800h
+        mov     es, ax
+        xor     di, di
+        mov     al, 'A'
+        mov     ah, [values + 3]
+.row:
+        movzx   cx, bh
+        rep stosw
+        inc     al
+        dec     bl
+        jnz     .row
+        pop     es
+        ret
+
+; Copies the name at SI (after blanks) into program_name; CF set when there is none.
+program_name_at_si:
+        mov     di, program_name
+.skip:
+        lodsb
+        cmp     al, ' '
+        je      .skip
+.copy:
+        cmp     al, ' '
+        jbe     .end
+        stosb
+        lodsb
+        jmp     .copy
+.end:
+        mov     byte [di], 0
+        cmp     di, program_name
+        je      .none
+        clc
+        ret
+.none:
+        stc
+        ret
+
+; Skips blanks, then reads two hex digits at SI into AL; CF set when they are not there.
+hex_byte:
+        lodsb
+        cmp     al, ' '
+        je      hex_byte
+        call    hex_digit
+        jc      .bad
+        mov     ah, al
+        lodsb
+        call    hex_digit
+        jc      .bad
+        shl     ah, 4
+        or      al, ah
+        clc
+.bad:
+        ret
+
+hex_digit:
+        cmp     al, '0'
+        jb      .bad
+        cmp     al, '9'
+        jbe     .decimal
+        and     al, 0DFh                ; upper case
+        cmp     al, 'A'
+        jb      .bad
+        cmp     al, 'F'
+        ja      .bad
+        sub     al, 'A' - 10
+        clc
+        ret
+.decimal:
+        sub     al, '0'
+        clc
+        ret
+.bad:
+        stc
+        ret
+
+usage_text:       db "STAGE mm rr cc aa program (hex): video mode (FF: keep), cursor row,"
+                  db " column, attribute", 13, 10, "$"
+not_started_text: db "STAGE: the program could not be started.", 13, 10, "$"
+
+exec_block:
+                  dw 0                  ; environment: a copy of ours
+exec_tail:        dw empty_tail, 0
+exec_fcb1:        dw 5Ch, 0
+exec_fcb2:        dw 6Ch, 0
+empty_tail:       db 0, 13
+
+section .bss
+values:           resb 4
+saved_sp:         resw 1
+saved_ss:         resw 1
+program_name:     resb 128
+                  resb 512
+stack_top:
+program_end:
