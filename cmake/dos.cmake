@@ -88,8 +88,10 @@ foreach(tool runkeys setpal stage)
   set(output ${PALEDIT_DOS_TOOL_DIR}/${upper}.COM)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PALEDIT_DOS_TOOL_DIR}
-    COMMAND ${PALEDIT_NASM} -f bin -o ${output} ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
+    COMMAND ${PALEDIT_NASM} -f bin -I ${PROJECT_SOURCE_DIR}/tests/dos/
+            -o ${output} ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
     DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
+            ${PROJECT_SOURCE_DIR}/tests/dos/hex_digits.inc
     VERBATIM)
   list(APPEND PALEDIT_DOS_TOOLS ${output})
 endforeach()

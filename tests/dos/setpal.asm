@@ -38,43 +38,7 @@ start:
         mov     ax, 4C01h
         int     21h
 
-; Skips blanks, then reads two hex digits at SI into AL; CF set when they are not there.
-hex_byte:
-        lodsb
-        cmp     al, ' '
-        je      hex_byte
-        call    hex_digit
-        jc      .bad
-        mov     ah, al
-        lodsb
-        call    hex_digit
-        jc      .bad
-        shl     ah, 4
-        or      al, ah
-        clc
-.bad:
-        ret
-
-hex_digit:
-        cmp     al, '0'
-        jb      .bad
-        cmp     al, '9'
-        jbe     .decimal
-        and     al, 0DFh                ; upper case
-        cmp     al, 'A'
-        jb      .bad
-        cmp     al, 'F'
-        ja      .bad
-        sub     al, 'A' - 10
-        clc
-        ret
-.decimal:
-        sub     al, '0'
-        clc
-        ret
-.bad:
-        stc
-        ret
+%include "hex_digits.inc"
 
 usage_text: db "SETPAL pp dd rr gg bb (hex): palette register, DAC register, red, green, blue", 13, 10, "$"
 values:     times 5 db 0

@@ -136,43 +136,7 @@ program_name_at_si:
         stc
         ret
 
-; Skips blanks, then reads two hex digits at SI into AL; CF set when they are not there.
-hex_byte:
-        lodsb
-        cmp     al, ' '
-        je      hex_byte
-        call    hex_digit
-        jc      .bad
-        mov     ah, al
-        lodsb
-        call    hex_digit
-        jc      .bad
-        shl     ah, 4
-        or      al, ah
-        clc
-.bad:
-        ret
-
-hex_digit:
-        cmp     al, '0'
-        jb      .bad
-        cmp     al, '9'
-        jbe     .decimal
-        and     al, 0DFh                ; upper case
-        cmp     al, 'A'
-        jb      .bad
-        cmp     al, 'F'
-        ja      .bad
-        sub     al, 'A' - 10
-        clc
-        ret
-.decimal:
-        sub     al, '0'
-        clc
-        ret
-.bad:
-        stc
-        ret
+%include "hex_digits.inc"
 
 usage_text:       db "STAGE mm rr cc aa program (hex): video mode (FF: keep), cursor row,"
                   db " column, attribute", 13, 10, "$"

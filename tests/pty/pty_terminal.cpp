@@ -67,25 +67,25 @@ std::optional<unsigned> ParseHex(const std::string& s) {
 
 // X11 colour syntax as xterm accepts it in OSC 4: "rgb:" components are fractions of their
 // digit count's maximum; the older "#" form gives the most significant bits.
-std::optional<Rgb> ParseColorSpec(const std::string& spec) {
+std::optional<Rgb> ParseColorValue(const std::string& text) {
   unsigned channel[3];
-  if (spec.rfind("rgb:", 0) == 0) {
+  if (text.rfind("rgb:", 0) == 0) {
     size_t pos = 4;
     for (int i = 0; i < 3; ++i) {
-      size_t end = i < 2 ? spec.find('/', pos) : spec.size();
+      size_t end = i < 2 ? text.find('/', pos) : text.size();
       if (end == std::string::npos) return std::nullopt;
-      std::string digits = spec.substr(pos, end - pos);
+      std::string digits = text.substr(pos, end - pos);
       auto v = ParseHex(digits);
       if (!v) return std::nullopt;
       unsigned max = (1u << (4 * digits.size())) - 1;
       channel[i] = (*v * 255 + max / 2) / max;
       pos = end + 1;
     }
-  } else if (spec.size() > 1 && spec[0] == '#' && (spec.size() - 1) % 3 == 0 &&
-             spec.size() - 1 <= 12) {
-    size_t n = (spec.size() - 1) / 3;
+  } else if (text.size() > 1 && text[0] == '#' && (text.size() - 1) % 3 == 0 &&
+             text.size() - 1 <= 12) {
+    size_t n = (text.size() - 1) / 3;
     for (size_t i = 0; i < 3; ++i) {
-      auto v = ParseHex(spec.substr(1 + i * n, n));
+      auto v = ParseHex(text.substr(1 + i * n, n));
       if (!v) return std::nullopt;
       channel[i] = n == 1 ? *v << 4 : *v >> (4 * (n - 2));
     }
@@ -661,8 +661,8 @@ void PtyTerminal::HandleOsc(const char* command, size_t len) {
   for (size_t i = 1; i + 1 < fields.size(); i += 2) {
     auto slot = ParseSlot(fields[i]);
     if (!slot) break;  // like xterm, a bad slot number ends the list
-    const std::string& spec = fields[i + 1];
-    if (spec == "?") {
+    const std::string& color = fields[i + 1];
+    if (color == "?") {
       ++osc4_queries_;
       // Only the 16 slots are modelled; other slots get no answer.
       if (options_.answer_osc4_queries && *slot < 16) {
@@ -672,7 +672,7 @@ void PtyTerminal::HandleOsc(const char* command, size_t len) {
                       c.g * 257u, c.b * 257u, end_bytes);
         replies_ += buf;
       }
-    } else if (auto rgb = ParseColorSpec(spec)) {
+    } else if (auto rgb = ParseColorValue(color)) {
       palette_sets_.push_back(PaletteSet{*slot, rgb->r, rgb->g, rgb->b});
       if (*slot < 16) SetSlotColor(*slot, *rgb);
     }

@@ -1,44 +1,23 @@
 // The console calls of platform/console.h on a real PC: the video BIOS, its data area and
 // screen memory. Compiled with `g++ -m16`, like dos_machine.cpp.
 #include "platform/console.h"
+#include "platform/dos/far_memory.h"
 
 namespace {
 
-constexpr uint16_t kBiosData = 0x0040;
+using dos::kBiosData;
+using dos::kColorText;
+using dos::PeekByte;
+using dos::PeekWord;
+using dos::PokeWord;
+
 // Offsets in the BIOS data area.
 constexpr uint16_t kBiosVideoMode = 0x0049;  // byte: the mode in force
 constexpr uint16_t kBiosColumns = 0x004A;    // word: characters a row
 constexpr uint16_t kBiosRowsLess1 = 0x0084;  // byte, EGA and later: rows - 1; 0 on older BIOSes
 
-constexpr uint16_t kColorText = 0xB800;
 constexpr uint16_t kMonochromeText = 0xB000;
 constexpr int kOldBiosRows = 25;
-
-// FS for far accesses, as in dos_machine.cpp: the compiler never uses it.
-uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
-               : "=q"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
-
-uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  uint16_t value;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %0"
-               : "=r"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
-
-void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovw %2, %%fs:(%k1)"
-               :
-               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
-               : "memory");
-}
 
 int ScreenRows() {
   uint8_t rows_less_1 = PeekByte(kBiosData, kBiosRowsLess1);

@@ -2,52 +2,24 @@
 // names. Compiled with `g++ -m16`: the code runs in real mode inside one 64 KB segment,
 // with CS = DS = ES = SS as DOS sets them for a .COM program.
 #include "platform/platform.h"
+#include "platform/dos/far_memory.h"
 
 namespace {
 
-// Segments outside the program's own: the BIOS data area, colour text screen memory, and
-// the interrupt vector table.
-constexpr uint16_t kBiosData = 0x0040;
-constexpr uint16_t kColorText = 0xB800;
+using dos::kBiosData;
+using dos::kColorText;
+using dos::PeekByte;
+using dos::PeekWord;
+using dos::PokeByte;
+using dos::PokeWord;
+
+// The interrupt vector table's segment.
 constexpr uint16_t kVectors = 0x0000;
 
 // Offsets in the BIOS data area.
 constexpr uint16_t kTimerTicks = 0x006C;  // dword, counted up 18.2 times a second
 constexpr uint16_t kBreakFlag = 0x0071;   // bit 7 set by the keyboard BIOS on Ctrl-Break
 constexpr uint16_t kVideoDisplayData = 0x0089;
-
-// FS is free for far accesses: the compiler never uses it, and the BIOS and DOS leave it alone.
-uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
-               : "=q"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
-
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%k1)"
-               :
-               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
-               : "memory");
-}
-
-uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  uint16_t value;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %0"
-               : "=r"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
-
-void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovw %2, %%fs:(%k1)"
-               :
-               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
-               : "memory");
-}
 
 uint8_t InByte(uint16_t port) {
   uint8_t value;
