@@ -2,6 +2,10 @@
 
 #include "editor/palette.h"
 #include "editor/palette_commands.h"
+#include "files/loader_program.h"
+#include "files/palette_file.h"
+#include "files/save_dialogs.h"
+#include "files/source_text.h"
 #include "kit/keyboard.h"
 #include "kit/strings.h"
 #include "platform/platform.h"
@@ -49,9 +53,13 @@ int16_t& Component(Pal_rec& entry, int component) {
 // Scan codes of the extended keys the loop knows.
 enum ScanCode : uint8_t {
   kAltR = 0x13,
+  kAltS = 0x1F,
   kAltG = 0x22,
   kAltC = 0x2E,
   kF1 = 0x3B,
+  kF2 = 0x3C,
+  kF3 = 0x3D,
+  kF4 = 0x3E,
   kF5 = 0x3F,
   kF6 = 0x40,
   kF7 = 0x41,
@@ -199,6 +207,18 @@ void Dispatch(uint8_t scan_code) {
       break;
     case kAltC:
       ShowColorChart();
+      break;
+    case kF2:
+      if (SaveNameDialog(".PAL")) WritePaletteFile(file_name);
+      break;
+    case kF3:
+      if (SaveNameDialog(".COM")) WriteLoaderProgram(file_name);
+      break;
+    case kAltS:
+      if (SaveNameDialog(".PAS")) WriteSourceText(file_name);
+      break;
+    case kF4:
+      if (LoadPicker(file_name) && ReadPaletteFile(file_name)) RefreshSliders();
       break;
     case kF5:
       ResetColor(cur_color);

@@ -1,6 +1,7 @@
 #include "kit/screen.h"
 
 #include "kit/keyboard.h"
+#include "kit/line_editor.h"
 #include "kit/pick_list.h"
 #include "kit/windows.h"
 #include "platform/platform.h"
@@ -68,6 +69,7 @@ void KitInit() {
   ResetWindows();
   ResetKeyboard();
   ResetPickSettings();
+  ResetEditSettings();
 }
 
 void SetTextWindow(int left, int top, int right, int bottom) {

@@ -1,0 +1,93 @@
+#include "files/save_dialogs.h"
+
+#include "editor/messages.h"
+#include "kit/ask.h"
+#include "kit/file_picker.h"
+#include "kit/line_editor.h"
+#include "kit/pick_list.h"
+#include "kit/screen.h"
+#include "kit/strings.h"
+#include "kit/windows.h"
+
+ShortStr file_name;
+
+namespace {
+
+// Attribute bit 7 is a bright background while the editor runs.
+constexpr uint8_t kDialogAttr = 0x30;     // black on cyan
+constexpr uint8_t kDialogLitAttr = 0x3B;  // light cyan on cyan: the lit left and bottom edges
+constexpr uint8_t kFieldAttr = 0xB0;      // black on light cyan
+constexpr uint8_t kQuestionAttr = 0xF0;   // black on bright white
+
+constexpr int kBaseNameLength = 8;
+constexpr uint8_t kLightShade = 0xB0;  // ░, in the field's empty cells
+
+// Items black, frame and header blue on bright white, highlight bright white on black; the
+// last two are for directories, which this list never shows.
+const PickColors kPickerColors = {0xF0, 0xF1, 0xF1, 0x0F, 0xF9, 0xF9};
+
+}  // namespace
+
+bool SaveNameDialog(const ShortStr& extension) {
+  SetFrameStyle(1);
+  EditForceUpper = true;
+  EditTrimResult = true;
+  EditInsertMode = false;
+  EditFieldWidth = kBaseNameLength;
+  EditPastEnd = false;
+  EditFillChar = kLightShade;
+  ShortStr name;
+  WinHandle window;
+  if (!WinOpen(window, 9, 17, 41, 21, true, true, true, kDialogAttr, kDialogAttr, kDialogAttr,
+               " Save Palette ")) {
+    FatalExit();
+  }
+  // Light from the lower left: the bottom line up to the last corner, the left side and its
+  // upper corner.
+  SetAttrAt(32, 21, 9, kDialogLitAttr);
+  for (int row = 17; row <= 20; ++row) SetAttrAt(1, row, 9, kDialogLitAttr);
+  NormalCursor();
+  WriteAt(extension, 19, 33, kDialogAttr);
+  bool escaped;
+  EditLine("File Name: ", 19, 14, kBaseNameLength, kDialogAttr, kFieldAttr, kFieldAttr, escaped,
+           name);
+  if (!name.Empty()) {
+    name = Trim(name);
+    // The extension is the command's own, whatever was typed from the first "." on.
+    for (int i = 0; i < name.Length(); ++i) {
+      if (name[i] == '.') {
+        name.Truncate(i);
+        break;
+      }
+    }
+    file_name = name + extension;
+  }
+  bool given = !escaped && !name.Empty();
+  WinClose(window);
+  return given;
+}
+
+bool LoadPicker(ShortStr& name) {
+  SetFrameStyle(2);
+  PickWrapAlways = true;
+  PickLetterJump = true;
+  PickFileDetails = true;
+  int code = PickFile("*.PAL", 0, 30, 5, 22, 1, kPickerColors, name);
+  if (code != kPickFileDone) NoPaletteFilesWindow();
+  return code == kPickFileDone && !name.Empty();
+}
+
+bool ConfirmOverwrite(const ShortStr& name) {
+  if (!FileExists(name)) return true;
+  SetFrameStyle(2);
+  Beep(2);
+  ShortStr question = ShortStr("File ") + name + " already exists, Overwrite it? (Y/N): ";
+  WinHandle window;
+  if (!WinOpen(window, 10, 11, 69, 15, true, true, true, kQuestionAttr, kQuestionAttr,
+               kQuestionAttr, "")) {
+    FatalExit();
+  }
+  bool yes = AskYesNo(question, 13, 12, kQuestionAttr, 0);
+  WinClose(window);
+  return yes;
+}

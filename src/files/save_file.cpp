@@ -1,0 +1,68 @@
+#include "files/save_file.h"
+
+#include "editor/messages.h"
+#include "files/save_dialogs.h"
+#include "kit/file_picker.h"
+#include "platform/files.h"
+
+namespace {
+
+// The new contents of an existing file wait beside it under this extension until they are
+// complete, so that a full disk never costs the user the file they had.
+const char* const kPendingExtension = ".$$$";
+
+// `name` with its extension (if any) replaced by kPendingExtension, in the same directory.
+ShortStr PendingName(const ShortStr& name) {
+  int end = name.Length();
+  for (int i = name.Length() - 1; i >= 0; --i) {
+    uint8_t c = name[i];
+    if (c == '/' || c == '\\' || c == ':') break;
+    if (c == '.') {
+      end = i;
+      break;
+    }
+  }
+  return name.Substring(0, end) + kPendingExtension;
+}
+
+bool WriteAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
+  bool written = platform::WriteFile(file, bytes, count) == count;
+  bool closed = platform::CloseFile(file);
+  return written && closed;
+}
+
+}  // namespace
+
+PathBuffer ToPath(const ShortStr& name) {
+  PathBuffer path;
+  for (int i = 0; i < name.Length(); ++i) path.text[i] = static_cast<char>(name[i]);
+  path.text[name.Length()] = '\0';
+  return path;
+}
+
+void SaveFile(const ShortStr& name, const uint8_t* bytes, uint16_t count,
+              const char* create_failure) {
+  if (!ConfirmOverwrite(name)) return;
+  PathBuffer target = ToPath(name);
+  // A file that can be opened for writing is replaced only once its successor is complete.
+  // Any other name is created in place: when the file is there but cannot be written to, the
+  // create fails, as it would for the file itself.
+  bool replacing = FileExists(name);
+  PathBuffer written = replacing ? ToPath(PendingName(name)) : target;
+  platform::FileHandle file = platform::CreateFile(written.text);
+  if (file == platform::kNoFile) {
+    ErrorWindow(ShortStr(create_failure) + name);
+    return;
+  }
+  if (!WriteAll(file, bytes, count)) {
+    // Half a file is worse than none: a cut-off loader program would crash when run.
+    platform::DeleteFile(written.text);
+    ErrorWindow(ShortStr(" Unable to write file ") + name);
+    return;
+  }
+  // Where replacing means deleting first, a failed rename may leave the pending file as the
+  // only copy: it stays.
+  if (replacing && !platform::ReplaceFile(written.text, target.text)) {
+    ErrorWindow(ShortStr(" Unable to write file ") + name);
+  }
+}
