@@ -46,10 +46,6 @@ constexpr uint8_t kTextAttr = 0x07;
 
 int SliderRow(int component) { return kFirstSliderRow + 2 * component; }
 
-int16_t& Component(Pal_rec& entry, int component) {
-  return component == 0 ? entry.r : component == 1 ? entry.g : entry.b;
-}
-
 // Scan codes of the extended keys the loop knows.
 enum ScanCode : uint8_t {
   kAltR = 0x13,
@@ -95,13 +91,13 @@ void DrawColorBar() {
 void DrawThumbs() {
   Pal_rec& entry = work_pal[cur_color];
   for (int component = 0; component < 3; ++component) {
-    thumb_col[component] = kThumbZeroColumn - Component(entry, component);
+    thumb_col[component] = kThumbZeroColumn - PalComponent(entry, component);
   }
   for (int component = 0; component < 3; ++component) {
     WriteAt(kBlock, SliderRow(component), thumb_col[component], kThumbAttr);
   }
   for (int component = 0; component < 3; ++component) {
-    ShortStr text = LongToStr(Component(entry, component)) + " ";
+    ShortStr text = LongToStr(PalComponent(entry, component)) + " ";
     text.Truncate(3);
     WriteAt(text, SliderRow(component), kValueColumn, kTextAttr);
   }
@@ -303,7 +299,7 @@ void DrawSample(int c) {
 
 void StepComponent(int component, bool up) {
   int row = SliderRow(component);
-  int16_t& value = Component(work_pal[cur_color], component);
+  int16_t& value = PalComponent(work_pal[cur_color], component);
   WriteAt(kShade, row, thumb_col[component], kBarAttr);
   if (up) {
     ++value;

@@ -21,6 +21,14 @@ struct Pal_table {
   const Pal_rec& operator[](int i) const { return entry[i]; }
 };
 
+// Component 0 red, 1 green, 2 blue of an entry.
+inline int16_t& PalComponent(Pal_rec& entry, int component) {
+  return component == 0 ? entry.r : component == 1 ? entry.g : entry.b;
+}
+inline int16_t PalComponent(const Pal_rec& entry, int component) {
+  return component == 0 ? entry.r : component == 1 ? entry.g : entry.b;
+}
+
 extern Pal_table work_pal;   // the palette being edited: what the hardware shows
 extern Pal_table start_pal;  // the palette found at start-up, constant afterwards
 

@@ -6,14 +6,6 @@
 
 namespace {
 
-int16_t& Component(Pal_rec& entry, int component) {
-  return component == 0 ? entry.r : component == 1 ? entry.g : entry.b;
-}
-
-int16_t Component(const Pal_rec& entry, int component) {
-  return component == 0 ? entry.r : component == 1 ? entry.g : entry.b;
-}
-
 // A refused file: the tone before the window, which then sounds its own.
 void Refuse(const char* text, const ShortStr& name) {
   Beep(3);
@@ -21,30 +13,6 @@ void Refuse(const char* text, const ShortStr& name) {
 }
 
 }  // namespace
-
-void EncodePaletteFile(const Pal_table& table, uint8_t bytes[kPaletteFileBytes]) {
-  for (int i = 0; i < 16; ++i) {
-    for (int component = 0; component < 3; ++component) {
-      bytes[3 * i + component] = static_cast<uint8_t>(
-          (Component(table[i], component) + i + kPaletteFileConstant[component]) & 0xFF);
-    }
-  }
-}
-
-PaletteFileVerdict DecodePaletteFile(const uint8_t* bytes, int32_t count, Pal_table& table) {
-  if (count < kPaletteFileBytes) return PaletteFileVerdict::kTooShort;
-  Pal_table decoded = table;
-  for (int i = 0; i < 16; ++i) {
-    for (int component = 0; component < 3; ++component) {
-      int16_t value =
-          static_cast<int16_t>(bytes[3 * i + component] - i - kPaletteFileConstant[component]);
-      if (value < 0 || value > 63) return PaletteFileVerdict::kOutOfRange;
-      Component(decoded[i], component) = value;
-    }
-  }
-  table = decoded;
-  return PaletteFileVerdict::kDecoded;
-}
 
 void WritePaletteFile(const ShortStr& name) {
   uint8_t bytes[kPaletteFileBytes];
