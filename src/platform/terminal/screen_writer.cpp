@@ -1,21 +1,14 @@
 #include "platform/terminal/screen_writer.h"
 
-#include <stdio.h>
-
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal_palette.h"
 
 namespace term {
 
 namespace {
 
 void AppendNumber(int value, std::string* out) { *out += std::to_string(value); }
-
-void AppendHex2(uint8_t value, std::string* out) {
-  char digits[3];
-  snprintf(digits, sizeof digits, "%02x", value);
-  *out += digits;
-}
 
 void AppendCursorPosition(int row, int column, std::string* out) {
   *out += "\x1b[";  // CUP, 1-based
@@ -58,23 +51,9 @@ void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, bool changed[16]
     palette_shown_[color] = shown;
     if (mode_ == ColorMode::kColor256) nearest256_[color] = Nearest256(shown);
     if (mode_ == ColorMode::kOsc4Palette) {
-      // OSC 4: set one slot of the terminal's 16-colour palette.
-      *out += "\x1b]4;";
-      AppendNumber(AnsiSlot(color), out);
-      *out += ";rgb:";
-      AppendHex2(Scale6To8(shown.red), out);
-      *out += '/';
-      AppendHex2(Scale6To8(shown.green), out);
-      *out += '/';
-      AppendHex2(Scale6To8(shown.blue), out);
-      *out += '\a';
+      AppendOsc4Color(AnsiSlot(color), shown, out);
     } else if (mode_ == ColorMode::kConsoleEscape) {
-      // The console's own: ESC ] P, one hex digit for the slot, then rrggbb, no terminator.
-      *out += "\x1b]P";
-      *out += "0123456789abcdef"[AnsiSlot(color)];
-      AppendHex2(Scale6To8(shown.red), out);
-      AppendHex2(Scale6To8(shown.green), out);
-      AppendHex2(Scale6To8(shown.blue), out);
+      AppendConsoleColor(AnsiSlot(color), shown, out);
     }
   }
 }

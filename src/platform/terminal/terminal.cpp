@@ -21,6 +21,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
 
@@ -42,7 +43,7 @@ struct Terminal {
   int wake_fd = -1;      // becomes readable when a signal left a note
   bool linux_console = false;  // the console device itself, reached by ioctl
   bool too_small = false;      // below 80×25 the notice stands in for the picture
-  uint8_t console_map[48];     // what the console's palette was last set to (ANSI order)
+  uint8_t console_map[term::kConsoleMapBytes];  // what the console's palette was last set to (ANSI order)
   int saved_stderr = -1;
   uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
 };
@@ -60,16 +61,12 @@ term::CursorView Cursor() {
 
 // The console's own palette call sets the map that its next start reads back.
 void SetConsoleMapIfChanged() {
-  uint8_t map[48];
-  for (int color = 0; color < 16; ++color) {
-    platform::Rgb6 shown = terminal.vga.ShownColor(color);
-    uint8_t* entry = map + 3 * term::AnsiSlot(color);
-    entry[0] = term::Scale6To8(shown.red);
-    entry[1] = term::Scale6To8(shown.green);
-    entry[2] = term::Scale6To8(shown.blue);
-  }
+  platform::Rgb6 shown[16];
+  for (int color = 0; color < 16; ++color) shown[color] = terminal.vga.ShownColor(color);
+  uint8_t map[term::kConsoleMapBytes];
+  term::MakeConsoleMap(shown, map);
   if (memcmp(map, terminal.console_map, sizeof map) == 0) return;
-  if (ioctl(kOutput, PIO_CMAP, map) == 0) memcpy(terminal.console_map, map, sizeof map);
+  if (term::WriteConsoleMap(kOutput, map)) memcpy(terminal.console_map, map, sizeof map);
 }
 
 // Everything the program drew since the last time goes out in one write.
@@ -172,7 +169,7 @@ bool QueryPalette() {
 }
 
 bool ReadConsoleMap() {
-  if (ioctl(kOutput, GIO_CMAP, terminal.console_map) != 0) return false;
+  if (!term::ReadConsoleMap(kOutput, terminal.console_map)) return false;
   for (int color = 0; color < 16; ++color) {
     const uint8_t* entry = terminal.console_map + 3 * term::AnsiSlot(color);
     TakeTerminalColor(color, platform::Rgb6{term::ScaleHexTo6(entry[0], 2),
@@ -204,39 +201,31 @@ void DefineTerminfoKeys() {
   }
 }
 
-bool EnvironmentSays(const char* name, const char* value) {
-  const char* actual = getenv(name);
-  return actual != nullptr && (value == nullptr || strcmp(actual, value) == 0);
-}
-
-// Terminals that answer palette queries but do not show palette changes, and multiplexers
-// that do neither: tmux shows its panes' palettes, GNU screen does not.
-bool IgnoresPaletteChanges() {
-  if (EnvironmentSays("KONSOLE_VERSION", nullptr)) return true;
-  if (EnvironmentSays("TMUX", nullptr)) return false;
-  const char* name = getenv("TERM");
-  return EnvironmentSays("STY", nullptr) || (name != nullptr && strncmp(name, "screen", 6) == 0);
-}
-
 term::ColorMode DirectColorMode() {
-  return EnvironmentSays("COLORTERM", "truecolor") || EnvironmentSays("COLORTERM", "24bit") ||
+  return term::EnvironmentSays("COLORTERM", "truecolor") ||
+                 term::EnvironmentSays("COLORTERM", "24bit") ||
                  terminfo::Flag("RGB") || terminfo::Flag("Tc")
              ? term::ColorMode::kTrueColor
              : term::ColorMode::kColor256;
 }
 
-// The console is known by its ioctl and never sent a query, which it would print.
+// Only a terminal that answers the queries shows OSC 4 changes; the console is never asked.
 term::ColorMode ChooseColorMode() {
-  int keyboard_type;
-  if (ioctl(kInput, KDGKBTYPE, &keyboard_type) == 0) {
-    terminal.linux_console = true;
-    if (ReadConsoleMap() && ioctl(kOutput, PIO_CMAP, terminal.console_map) == 0) {
-      return term::ColorMode::kConsoleIoctl;
-    }
-    return term::ColorMode::kConsoleEscape;
+  switch (term::FindPaletteAccess(kInput)) {
+    case term::PaletteAccess::kConsoleDevice:
+      terminal.linux_console = true;
+      // Writing back the map just read tells whether the console lets this program set it.
+      if (ReadConsoleMap() && term::WriteConsoleMap(kOutput, terminal.console_map)) {
+        return term::ColorMode::kConsoleIoctl;
+      }
+      return term::ColorMode::kConsoleEscape;
+    case term::PaletteAccess::kConsoleEscape:
+      return term::ColorMode::kConsoleEscape;
+    case term::PaletteAccess::kUnchangeable:
+      return DirectColorMode();
+    case term::PaletteAccess::kOsc4:
+      break;
   }
-  if (EnvironmentSays("TERM", "linux")) return term::ColorMode::kConsoleEscape;
-  if (IgnoresPaletteChanges()) return DirectColorMode();
   return QueryPalette() ? term::ColorMode::kOsc4Palette : DirectColorMode();
 }
 

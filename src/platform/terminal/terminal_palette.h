@@ -1,0 +1,48 @@
+// A terminal's 16-colour palette, as paledit and palload reach it: which way the terminal
+// takes palette changes, told by the device and the environment without asking the terminal
+// anything, and the sequences and console calls that set its colours.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/model/vga_model.h"
+
+namespace term {
+
+enum class PaletteAccess {
+  // The Linux console device itself: its colour-map ioctls, or its escape where they are
+  // refused.
+  kConsoleDevice,
+  // TERM=linux without the device (the console reached through ssh, say): the console's
+  // escape, ESC ] P.
+  kConsoleEscape,
+  // A terminal known to take palette changes without showing them: nothing can be set.
+  kUnchangeable,
+  // Anything else: OSC 4, which every terminal that answers OSC 4 queries shows.
+  kOsc4,
+};
+
+// `fd` is the terminal, read or written; only the console device answers its keyboard ioctl.
+// The console is never asked anything: it would print the question.
+PaletteAccess FindPaletteAccess(int fd);
+// Who ignores palette changes, for kUnchangeable: "Konsole" or "GNU screen"; else nullptr.
+const char* PaletteChangesIgnoredBy();
+
+// Whether the environment has `name`, and when `value` is not nullptr, with that value.
+bool EnvironmentSays(const char* name, const char* value);
+
+// One ANSI slot 0..15 set to a colour of six bits a component, scaled to eight.
+void AppendOsc4Color(int slot, platform::Rgb6 color, std::string* out);
+void AppendConsoleColor(int slot, platform::Rgb6 color, std::string* out);
+
+// The console's colour map: red, green and blue of eight bits for the 16 slots, in ANSI order.
+constexpr int kConsoleMapBytes = 48;
+// The map that shows VGA colour i as `colors[i]`.
+void MakeConsoleMap(const platform::Rgb6 colors[16], uint8_t map[kConsoleMapBytes]);
+// GIO_CMAP and PIO_CMAP; false where the console refuses them.
+bool ReadConsoleMap(int fd, uint8_t map[kConsoleMapBytes]);
+bool WriteConsoleMap(int fd, const uint8_t map[kConsoleMapBytes]);
+
+}  // namespace term
