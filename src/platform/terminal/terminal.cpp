@@ -43,7 +43,8 @@ struct Terminal {
   int wake_fd = -1;      // becomes readable when a signal left a note
   bool linux_console = false;  // the console device itself, reached by ioctl
   bool too_small = false;      // below 80×25 the notice stands in for the picture
-  uint8_t console_map[term::kConsoleMapBytes];  // what the console's palette was last set to (ANSI order)
+  // What the console's palette was last set to (ANSI order).
+  uint8_t console_map[term::kConsoleMapBytes];
   int saved_stderr = -1;
   uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
 };

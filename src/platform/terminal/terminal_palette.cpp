@@ -77,9 +77,7 @@ void MakeConsoleMap(const platform::Rgb6 colors[16], uint8_t map[kConsoleMapByte
   }
 }
 
-bool ReadConsoleMap(int fd, uint8_t map[kConsoleMapBytes]) {
-  return ioctl(fd, GIO_CMAP, map) == 0;
-}
+bool ReadConsoleMap(int fd, uint8_t map[kConsoleMapBytes]) { return ioctl(fd, GIO_CMAP, map) == 0; }
 
 // The console's map stays set after the program ends, and its next start reads it back.
 bool WriteConsoleMap(int fd, const uint8_t map[kConsoleMapBytes]) {

@@ -1,0 +1,134 @@
+// palload's command line: which files it takes (paledit's rules for a palette file), what it
+// says about those it refuses, a wrong command line, and --help.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "files/palette_format.h"
+#include "palload/palload_support.h"
+
+namespace {
+
+using palload_test::Folder;
+using palload_test::Ran;
+using palload_test::RunProgram;
+
+// The test palette's bytes with one byte changed.
+std::string WithByte(int index, int value) {
+  std::string bytes = palload_test::TestPaletteFile();
+  bytes[index] = static_cast<char>(value);
+  return bytes;
+}
+
+// The byte that stores `value` as component `component` of entry `entry`.
+int Stored(int entry, int component, int value) {
+  return (value + entry + kPaletteFileConstant[component]) & 0xFF;
+}
+
+TEST(CommandLine, PaletteFilesByPaleditsRules) {
+  // The test palette holds 0 and 63, the edges of what a file may hold.
+  const std::string good = palload_test::TestPaletteFile();
+  Folder reference;
+  const Ran expected =
+      RunProgram({PALLOAD_BINARY, "--export", "kitty", reference.Put("IT.PAL", good)});
+  ASSERT_EQ(expected.code, 0);
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's contents; "dir" and "none" are not files
+    int code;
+    const char* message;  // in the refusal, or nullptr when it is taken
+  };
+  const Case kCases[] = {
+      {"a palette file", good, 0, nullptr},
+      {"longer: its first 48 bytes", good + "trailing bytes", 0, nullptr},
+      {"missing", "none", 1, "cannot open"},
+      {"a folder", "dir", 1, "not a regular file"},
+      {"empty", "", 1, "0 bytes long"},
+      {"one byte short", good.substr(0, 47), 1, "47 bytes long"},
+      {"first red 64", WithByte(0, Stored(0, 0, 64)), 1, "outside 0..63"},
+      {"last blue -1", WithByte(47, Stored(15, 2, -1)), 1, "outside 0..63"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    std::string path = (folder.path() / "IT.PAL").string();
+    if (c.bytes == "dir") {
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    } else if (c.bytes != "none") {
+      folder.Put("IT.PAL", c.bytes);
+    }
+    Ran ran = RunProgram({PALLOAD_BINARY, "--export", "kitty", path});
+    EXPECT_EQ(ran.code, c.code) << ran.err;
+    if (c.message == nullptr) {
+      EXPECT_EQ(ran.err, "");
+      EXPECT_EQ(ran.out, expected.out);
+    } else {
+      EXPECT_EQ(ran.out, "") << "nothing written for a refused file";
+      EXPECT_NE(ran.err.find("palload: "), std::string::npos) << ran.err;
+      EXPECT_NE(ran.err.find(path), std::string::npos) << "the file is named: " << ran.err;
+      EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+    }
+  }
+}
+
+TEST(CommandLine, AWrongCommandLineExitsWithTwo) {
+  Folder folder;
+  std::string file = folder.Put("IT.PAL", palload_test::TestPaletteFile());
+  const std::vector<std::vector<std::string>> kLines = {
+      {},
+      {"--export"},
+      {"--export", "kitty"},
+      {"--export", "vim", file},
+      {"--frobnicate"},
+      {file, file},
+  };
+  for (const std::vector<std::string>& line : kLines) {
+    std::vector<std::string> argv = {PALLOAD_BINARY};
+    argv.insert(argv.end(), line.begin(), line.end());
+    SCOPED_TRACE(testing::PrintToString(line));
+    Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.code, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find("palload"), std::string::npos) << ran.err;
+  }
+}
+
+// Each format --help lists is one that --export takes, and all six are listed.
+TEST(CommandLine, HelpListsTheFormatsThatExportTakes) {
+  Ran help = RunProgram({PALLOAD_BINARY, "--help"});
+  ASSERT_EQ(help.code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_NE(help.out.find("Examples:"), std::string::npos);
+  size_t start = help.out.find("Formats:\n");
+  ASSERT_NE(start, std::string::npos) << help.out;
+  std::vector<std::string> listed;
+  size_t line = start + 9;
+  while (line < help.out.size() && help.out.compare(line, 2, "  ") == 0) {
+    size_t end = help.out.find(' ', line + 2);
+    listed.push_back(help.out.substr(line + 2, end - line - 2));
+    line = help.out.find('\n', line) + 1;
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"setvtrgb", "xresources", "kitty", "alacritty",
+                                              "windows-terminal", "sh"}));
+  Folder folder;
+  std::string file = folder.Put("IT.PAL", palload_test::TestPaletteFile());
+  for (const std::string& format : listed) {
+    Ran ran = RunProgram({PALLOAD_BINARY, "--export", format, file});
+    EXPECT_EQ(ran.code, 0) << format << ": " << ran.err;
+    EXPECT_FALSE(ran.out.empty()) << format;
+  }
+}
+
+TEST(CommandLine, AThemeThatCannotBeWrittenIsReported) {
+  Folder folder;
+  std::string file = folder.Put("IT.PAL", palload_test::TestPaletteFile());
+  Ran ran = RunProgram(
+      {"/bin/sh", "-c",
+       std::string("exec '") + PALLOAD_BINARY + "' --export kitty '" + file + "' > /dev/full"});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_NE(ran.err.find("cannot write"), std::string::npos) << ran.err;
+}
+
+}  // namespace
