@@ -23,10 +23,6 @@ struct Call {
 };
 Call call;
 
-std::string Str(const ShortStr& text) {
-  return std::string(reinterpret_cast<const char*>(text.Bytes()), text.Length());
-}
-
 void CallPickFile() {
   ShortStr name = call.name_before.c_str();
   call.code = PickFile("*.PAL", 0, call.left, call.top, call.bottom, call.columns, kLoadColors,

@@ -13,15 +13,7 @@ class KitTest : public VirtualPcTest {
     VirtualPcTest::SetUp();
     virtual_pc::Run(KitInit);
   }
-  std::vector<platform::Cell> Screen() const {
-    return std::vector<platform::Cell>(&virtual_pc::machine().screen[0][0],
-                                       &virtual_pc::machine().screen[0][0] + 2000);
-  }
 };
-
-std::string Str(const ShortStr& text) {
-  return std::string(reinterpret_cast<const char*>(text.Bytes()), text.Length());
-}
 
 TEST(KitStrings, Operations) {
   struct Case {

@@ -9,25 +9,11 @@
 namespace {
 
 using keys::Char;
+using keys::Typed;
 using platform::Keystroke;
 
 constexpr Keystroke kBackspace = 0x0E08, kTab = 0x0F09;
 constexpr Keystroke kInsert = keys::kIns, kDelete = keys::kDel;
-
-std::vector<Keystroke> Typed(const std::string& text) {
-  std::vector<Keystroke> typed;
-  for (char c : text) typed.push_back(Char(c));
-  return typed;
-}
-std::vector<Keystroke> operator+(std::vector<Keystroke> a, const std::vector<Keystroke>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string Str(const ShortStr& text) {
-  return std::string(reinterpret_cast<const char*>(text.Bytes()), text.Length());
-}
-
 struct Settings {
   bool force_upper, trim, insert;
   int width;

@@ -8,26 +8,9 @@
 namespace {
 
 class MessagesTest : public VirtualPcTest {
- protected:
-  // The main screen drawn, then `body` run with `typed` arriving one key at a time.
-  virtual_pc::RunResult OverMainScreen(void (*body)(), std::vector<platform::Keystroke> typed) {
-    virtual_pc::Run([] {
-      KitInit();
-      StartEditor();
-    });
-    main_screen_.assign(&pc().screen[0][0], &pc().screen[0][0] + 2000);
-    pc().calls.clear();
-    TypeKeys(typed);
-    return virtual_pc::Run(body);
-  }
-  bool MainScreenIntact() const {
-    return std::vector<platform::Cell>(&virtual_pc::machine().screen[0][0],
-                                       &virtual_pc::machine().screen[0][0] + 2000) == main_screen_;
-  }
-  // The screen while the window waits for its key.
+ protected:  // The screen while the window waits for its key.
   virtual_pc::RunResult ShowAndStop(void (*body)()) { return OverMainScreen(body, {}); }
 
-  std::vector<platform::Cell> main_screen_;
 };
 
 TEST_F(MessagesTest, ErrorWindowLayout) {

@@ -41,10 +41,6 @@ std::string FileBytes(Rgb (*color)(int)) {
   return bytes;
 }
 
-std::string Str(const ShortStr& text) {
-  return std::string(reinterpret_cast<const char*>(text.Bytes()), text.Length());
-}
-
 std::string ErrorRow(const std::string& message) {
   std::string row(58, ' ');
   int column = (11 + 68 + 1) / 2 - static_cast<int>(message.size()) / 2;

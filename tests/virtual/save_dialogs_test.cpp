@@ -12,25 +12,11 @@
 namespace {
 
 using keys::Char;
+using keys::Typed;
 using platform::Keystroke;
 
 constexpr Keystroke kF2 = keys::Extended(0x3C), kF3 = keys::Extended(0x3D),
                     kF4 = keys::Extended(0x3E), kAltS = keys::Extended(0x1F);
-
-std::vector<Keystroke> Typed(const std::string& text) {
-  std::vector<Keystroke> typed;
-  for (char c : text) typed.push_back(Char(c));
-  return typed;
-}
-std::vector<Keystroke> operator+(std::vector<Keystroke> a, const std::vector<Keystroke>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string Str(const ShortStr& text) {
-  return std::string(reinterpret_cast<const char*>(text.Bytes()), text.Length());
-}
-
 // The error window's middle row as it shows `message`: centred in columns 11..68.
 std::string ErrorRow(const std::string& message) {
   std::string row(58, ' ');
@@ -42,23 +28,7 @@ std::string ErrorRow(const std::string& message) {
 const std::vector<std::string> kTone2 = {"SpeakerOn 500", "Delay 100", "SpeakerOff"};
 
 class SaveDialogsTest : public VirtualPcTest {
- protected:
-  // The main screen drawn, then `body` with `typed` arriving one key at a time.
-  virtual_pc::RunResult OverMainScreen(void (*body)(), const std::vector<Keystroke>& typed) {
-    virtual_pc::Run([] {
-      KitInit();
-      StartEditor();
-    });
-    main_screen_.assign(&pc().screen[0][0], &pc().screen[0][0] + 2000);
-    pc().calls.clear();
-    TypeKeys(typed);
-    return virtual_pc::Run(body);
-  }
-  bool MainScreenIntact() const {
-    return std::vector<platform::Cell>(&virtual_pc::machine().screen[0][0],
-                                       &virtual_pc::machine().screen[0][0] + 2000) == main_screen_;
-  }
-  // A file's bytes, or a text no test expects when it is not there.
+ protected:  // A file's bytes, or a text no test expects when it is not there.
   std::string Bytes(const std::string& name) {
     const virtual_pc::VirtualFile* file = pc().disk.Find(name);
     return file != nullptr ? file->bytes : "<no " + name + ">";
@@ -71,7 +41,6 @@ class SaveDialogsTest : public VirtualPcTest {
     return names;
   }
 
-  std::vector<platform::Cell> main_screen_;
 };
 
 // Results of the dialog run on its own.

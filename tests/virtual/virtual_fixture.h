@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/screen.h"
+#include "kit/short_string.h"
+#include "editor/main_screen.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace keys {
@@ -21,7 +24,24 @@ constexpr Keystroke kF1 = Extended(0x3B), kF10 = Extended(0x44), kHome = Extende
                     kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
 constexpr Keystroke kEnter = 0x1C0D, kEscape = 0x011B;
 constexpr Keystroke Char(char c) { return static_cast<Keystroke>(static_cast<uint8_t>(c)); }
+// Each character of `text` as its key.
+inline std::vector<Keystroke> Typed(const std::string& text) {
+  std::vector<Keystroke> typed;
+  for (char c : text) typed.push_back(Char(c));
+  return typed;
+}
 }  // namespace keys
+
+// One key script after another.
+inline std::vector<platform::Keystroke> operator+(std::vector<platform::Keystroke> a,
+                                                  const std::vector<platform::Keystroke>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline std::string Str(const ShortStr& text) {
+  return std::string(reinterpret_cast<const char*>(text.Bytes()), text.Length());
+}
 
 class VirtualPcTest : public ::testing::Test {
  protected:
@@ -44,6 +64,24 @@ class VirtualPcTest : public ::testing::Test {
     }
     return tail;
   }
+  std::vector<platform::Cell> Screen() const {
+    const virtual_pc::Machine& pc = virtual_pc::machine();
+    return std::vector<platform::Cell>(&pc.screen[0][0], &pc.screen[0][0] + 2000);
+  }
+  // The main screen drawn, then `body` run with `typed` arriving one key at a time.
+  virtual_pc::RunResult OverMainScreen(void (*body)(),
+                                       const std::vector<platform::Keystroke>& typed) {
+    virtual_pc::Run([] {
+      KitInit();
+      StartEditor();
+    });
+    main_screen_ = Screen();
+    pc().calls.clear();
+    TypeKeys(typed);
+    return virtual_pc::Run(body);
+  }
+  bool MainScreenIntact() const { return Screen() == main_screen_; }
+
   // The log lines that start with any of `prefixes`, in order.
   std::vector<std::string> CallsNamed(std::initializer_list<const char*> prefixes) const {
     std::vector<std::string> picked;
@@ -57,4 +95,6 @@ class VirtualPcTest : public ::testing::Test {
     }
     return picked;
   }
+
+  std::vector<platform::Cell> main_screen_;
 };
