@@ -16,7 +16,7 @@
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_decoder.h"
-#include "pty/pty_terminal.h"
+#include "pty/paledit_screen.h"
 #include "virtual/virtual_fixture.h"
 
 namespace {
@@ -52,9 +52,7 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   return a;
 }
 
-ptytest::Rgb To8(platform::Rgb6 color) {
-  return {term::Scale6To8(color.red), term::Scale6To8(color.green), term::Scale6To8(color.blue)};
-}
+using ptytest::ToTerminal;
 // A terminal's 8-bit component as the nearest 6-bit DAC value.
 uint8_t To6(uint8_t value) { return static_cast<uint8_t>(lround(value * 63.0 / 255.0)); }
 
@@ -64,7 +62,7 @@ ptytest::Palette VgaDefaultPalette() {
   vga.Reset();
   ptytest::Palette palette;
   for (int color = 0; color < 16; ++color) {
-    palette[term::AnsiSlot(color)] = To8(vga.ShownColor(color));
+    palette[term::AnsiSlot(color)] = ToTerminal(vga.ShownColor(color));
   }
   return palette;
 }
@@ -90,7 +88,7 @@ std::string ColourDifference(const ptytest::CellColor& shown, int vga_color,
     text << "index " << shown.index << ", expected " << term::AnsiSlot(vga_color);
     return text.str();
   }
-  ptytest::Rgb expected = To8(pc.vga.ShownColor(vga_color));
+  ptytest::Rgb expected = ToTerminal(pc.vga.ShownColor(vga_color));
   if (colouring == Colouring::kTrueColor) {
     if (shown.kind == ptytest::ColorKind::kRgb && shown.rgb == expected) return "";
   } else {
@@ -136,7 +134,7 @@ std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::M
     platform::Rgb6 expected = pc.vga.ShownColor(color);
     if (platform::Rgb6{To6(rgb.r), To6(rgb.g), To6(rgb.b)} != expected) {
       std::ostringstream text;
-      text << "colour " << color << " shows " << rgb << ", expected " << To8(expected);
+      text << "colour " << color << " shows " << rgb << ", expected " << ToTerminal(expected);
       return text.str();
     }
   }

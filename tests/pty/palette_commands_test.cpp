@@ -7,32 +7,13 @@
 
 #include "platform/model/vga_model.h"
 #include "platform/terminal/ansi_colors.h"
-#include "pty/pty_terminal.h"
+#include "pty/paledit_screen.h"
 
 namespace {
 
-ptytest::Rgb ToTerminal(platform::Rgb6 color) {
-  return ptytest::Rgb{term::Scale6To8(color.red), term::Scale6To8(color.green),
-                      term::Scale6To8(color.blue)};
-}
-
-// The terminal's palette when it shows what the VGA shows for each text colour.
-ptytest::Palette TerminalPaletteOf(const platform::Rgb6 (&colors)[16]) {
-  ptytest::Palette palette;
-  for (int color = 0; color < 16; ++color) palette[term::AnsiSlot(color)] = ToTerminal(colors[color]);
-  return palette;
-}
-
-// The three numbers beside the red, green and blue sliders, three cells each.
-std::string SliderNumbers(const ptytest::PtyTerminal& terminal) {
-  std::string numbers;
-  for (int row : {15, 17, 19}) {
-    for (int column = 72; column < 75; ++column) {
-      numbers += static_cast<char>(terminal.CellAt(row, column).glyph);
-    }
-  }
-  return numbers;
-}
+using ptytest::SliderNumbers;
+using ptytest::TerminalPaletteOf;
+using ptytest::ToTerminal;
 
 platform::Rgb6 Gray(uint8_t level) { return platform::Rgb6{level, level, level}; }
 

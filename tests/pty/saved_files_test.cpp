@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/terminal/ansi_colors.h"
-#include "pty/pty_terminal.h"
+#include "pty/paledit_screen.h"
 
 namespace {
 
@@ -78,16 +78,7 @@ void Put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The numbers beside the red, green and blue sliders, three cells each.
-std::string SliderNumbers(const ptytest::PtyTerminal& terminal) {
-  std::string numbers;
-  for (int row : {15, 17, 19}) {
-    for (int column = 72; column < 75; ++column) {
-      numbers += static_cast<char>(terminal.CellAt(row, column).glyph);
-    }
-  }
-  return numbers;
-}
+using ptytest::SliderNumbers;
 
 // Colours that six bits hold exactly, none of them the VGA's: the program reads them at
 // start-up, and every one of them changes with F7.
