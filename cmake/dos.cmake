@@ -92,6 +92,7 @@ foreach(tool runkeys setpal stage)
             -o ${output} ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
     DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/${tool}.asm
             ${PROJECT_SOURCE_DIR}/tests/dos/hex_digits.inc
+            ${PROJECT_SOURCE_DIR}/tests/dos/exec_program.inc
     VERBATIM)
   list(APPEND PALEDIT_DOS_TOOLS ${output})
 endforeach()

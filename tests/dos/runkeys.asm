@@ -129,9 +129,6 @@ start:
         mov     dx, int15_hook
         int     21h
 
-        mov     [exec_tail + 2], cs
-        mov     [exec_fcb1 + 2], cs
-        mov     [exec_fcb2 + 2], cs
         push    ds
         mov     ax, 40h
         mov     ds, ax
@@ -139,21 +136,7 @@ start:
         pop     ds
         mov     [start_ticks], ax
         mov     byte [child_running], 1
-        mov     [saved_sp], sp
-        mov     [saved_ss], ss
-        mov     ax, 4B00h
-        mov     dx, program_name
-        mov     bx, exec_block
-        int     21h
-        ; DOS 2 returns from EXEC with every register but CS:IP lost.
-        cli
-        mov     ss, [cs:saved_ss]
-        mov     sp, [cs:saved_sp]
-        sti
-        push    cs
-        pop     ds
-        push    cs
-        pop     es
+        call    exec_program
         pushf
         mov     byte [child_running], 0
         call    unhook
@@ -457,6 +440,8 @@ read_attribute:
         mov     al, ah
         pop     dx
         ret
+
+%include "exec_program.inc"
 
 keys_name:        db "KEYS.BIN", 0
 ahead_name:       db "AHEAD.BIN", 0

@@ -54,24 +54,7 @@ start:
         mov     dl, [values + 2]
         int     10h
 
-        mov     [exec_tail + 2], cs
-        mov     [exec_fcb1 + 2], cs
-        mov     [exec_fcb2 + 2], cs
-        mov     [saved_sp], sp
-        mov     [saved_ss], ss
-        mov     ax, 4B00h
-        mov     dx, program_name
-        mov     bx, exec_block
-        int     21h
-        ; DOS 2 returns from EXEC with every register but CS:IP lost.
-        cli
-        mov     ss, [cs:saved_ss]
-        mov     sp, [cs:saved_sp]
-        sti
-        push    cs
-        pop     ds
-        push    cs
-        pop     es
+        call    exec_program
         jc      .not_started
         mov     ah, 4Dh
         int     21h
@@ -137,6 +120,7 @@ program_name_at_si:
         ret
 
 %include "hex_digits.inc"
+%include "exec_program.inc"
 
 usage_text:       db "STAGE mm rr cc aa program (hex): video mode (FF: keep), cursor row,"
                   db " column, attribute", 13, 10, "$"
