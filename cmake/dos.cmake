@@ -105,6 +105,10 @@ target_include_directories(error_window_demo_dos PRIVATE tests)
 paledit_dos_com(ERRWIN DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
   LIBRARIES error_window_demo_dos paledit_dos_app dos_platform)
 
+# CRITERR.COM: what the start-up's disk-error handler tells DOS.
+paledit_dos_library(critical_error_dos tests/dos/critical_error_main.cpp)
+paledit_dos_com(CRITERR DIRECTORY ${PALEDIT_DOS_TOOL_DIR} LIBRARIES critical_error_dos dos_platform)
+
 # FILETEST.COM: the DOS file layer and the file picker, reporting on the screen.
 paledit_dos_library(file_layer_dos tests/dos/file_layer_main.cpp)
 paledit_dos_com(FILETEST DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
@@ -120,7 +124,7 @@ target_compile_definitions(dos_tests PRIVATE
   DOSBOX_CONFIG="${PROJECT_SOURCE_DIR}/tests/dos/dosbox.conf"
   DOS_PROGRAM_DIR="${PALEDIT_DOS_DIR}"
   DOS_TOOL_DIR="${PALEDIT_DOS_TOOL_DIR}")
-add_dependencies(dos_tests paledit_com errwin_com filetest_com dos_test_tools)
+add_dependencies(dos_tests paledit_com errwin_com filetest_com criterr_com dos_test_tools)
 gtest_discover_tests(dos_tests)
 
 # COLORBAR.COM: colorbar's own sources with the console calls of the video BIOS, and the DOS

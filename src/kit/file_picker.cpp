@@ -121,7 +121,7 @@ ShortStr ItemText(int item) {
   AppendName(text, offset);
   if (!PickFileDetails) return text;
   uint16_t date = WordAt(offset + 4), time = WordAt(offset + 6);
-  while (text.Length() < name_width + 2) text += ' ';
+  while (text.Length() < name_width + 2 && text.Length() < ShortStr::kMaxLength) text += ' ';
   AppendNumber(text, SizeOf(offset), size_width, ' ');
   text += ' ';
   text += ' ';

@@ -35,6 +35,11 @@ void UseFrameChars(uint8_t vertical, uint8_t horizontal, uint8_t lower_right,
 bool WinOpen(WinHandle& handle, int left, int top, int right, int bottom, bool framed, bool clear,
              bool keep, uint8_t win_attr, uint8_t frame_attr, uint8_t header_attr,
              const ShortStr& header) {
+  // Only what lies on the screen can be saved and given back.
+  if (left < 1 || top < 1 || right > platform::kScreenColumns || bottom > platform::kScreenRows ||
+      left > right || top > bottom) {
+    return false;
+  }
   int cells = (right - left + 1) * (bottom - top + 1);
   if (open_count == kMaxOpenWindows || (keep && cells > kWindowPoolCells - pool_used)) {
     return false;

@@ -310,4 +310,16 @@ TEST(DosboxBios, LeavesTheStateTheVirtualVgaStartsIn) {
   EXPECT_EQ(dos.Blinking(), vga.blinking);
 }
 
+// A disk error (no disk in the drive) must come back to the program as a failed call, for
+// its error window, not as DOS's own question over the screen.
+TEST(DosStartUp, DiskErrorsFailTheCall) {
+  dostest::DosRun run;
+  run.program = "CRITERR.COM";
+  VgaDump dos;
+  std::string error;
+  ASSERT_TRUE(dostest::RunInDosbox(run, &dos, &error)) << error;
+  EXPECT_EQ(dos.kind, VgaDump::kEnded);
+  EXPECT_EQ(dos.exit_code, 3);
+}
+
 }  // namespace

@@ -242,6 +242,15 @@ TEST_F(FilePickerTest, FilesWhosePathWouldNotFitAreLeftOut) {
   EXPECT_EQ(PickedWith({keys::kEnd, keys::kEnter}), pc().disk.current_directory + "A.PAL");
 }
 
+TEST_F(FilePickerTest, DetailsBesideANameThatFillsAStringStillEnd) {
+  // In "/" a 254-byte name still makes a path, as on Linux; its details do not fit.
+  pc().disk.current_directory = "/";
+  std::string name = std::string(250, 'N') + ".PAL";
+  pc().disk.Add(name, "");
+  PickFileDetails = true;
+  EXPECT_EQ(PickedWith({keys::kEnter}), "/" + name);
+}
+
 TEST_F(FilePickerTest, AListThatCannotBeShownGivesAFailureCode) {
   AddFiles({"A.PAL"});
   struct Case {

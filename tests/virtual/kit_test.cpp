@@ -159,6 +159,25 @@ TEST_F(KitTest, WindowPoolRunsOutAndRecovers) {
   EXPECT_EQ(small, kMaxOpenWindows);
 }
 
+TEST_F(KitTest, WindowOffTheScreenIsRefused) {
+  struct Case {
+    int left, top, right, bottom;
+  };
+  static const Case cases[] = {{0, 1, 10, 5}, {1, 0, 10, 5}, {70, 1, 81, 5},
+                               {1, 20, 10, 26}, {10, 5, 9, 8}, {10, 5, 20, 4}};
+  static bool opened[6];
+  virtual_pc::Run([] {
+    for (int i = 0; i < 6; ++i) {
+      WinHandle window;
+      const Case& c = cases[i];
+      opened[i] = WinOpen(window, c.left, c.top, c.right, c.bottom, true, true, true, 0x1F, 0x1F,
+                          0x1F, "");
+    }
+  });
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(opened[i]) << i;
+  EXPECT_EQ(pc().screen[0][0], platform::MakeCell(' ', 0x07)) << "nothing drawn";
+}
+
 TEST_F(KitTest, ConsoleWrapsAndScrollsInsideTheTextWindow) {
   virtual_pc::Run([] {
     CurrentAttr = 0x1F;

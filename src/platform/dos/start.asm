@@ -37,6 +37,13 @@ _start:
         mov     ax, 2523h
         mov     dx, ignore_break
         int     21h
+        ; DOS calls int 24h on a disk error (no disk in the drive, a write-protected disk) and
+        ; by default asks "Abort, Retry, Fail?" over the screen, where Abort ends the program
+        ; behind its back. Failing the call instead lets the program report it in its own
+        ; window. DOS restores this vector at exit too.
+        mov     ax, 2524h
+        mov     dx, fail_disk_error
+        int     21h
 
         ; Static objects with constructors.
         mov     si, __init_array_start
@@ -60,6 +67,10 @@ _start:
         int     21h
         mov     ax, 4C01h
         int     21h
+
+fail_disk_error:
+        mov     al, 3                   ; fail the DOS call that met the error
+        iret
 
 ignore_break:
         iret

@@ -157,7 +157,11 @@ bool QueryPalette() {
     if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
     uint8_t bytes[512];
     ssize_t count = read(kInput, bytes, sizeof bytes);
-    if (count > 0) replies.Feed(bytes, static_cast<size_t>(count));
+    if (count > 0) {
+      replies.Feed(bytes, static_cast<size_t>(count));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      break;  // the terminal hung up; the key loop ends the program
+    }
   }
   bool answered = false;
   for (int color = 0; color < 16; ++color) {
@@ -215,6 +219,7 @@ term::ColorMode ChooseColorMode() {
   switch (term::FindPaletteAccess(kInput)) {
     case term::PaletteAccess::kConsoleDevice:
       terminal.linux_console = true;
+      term::SetSpeakerConsole(kOutput);
       // Writing back the map just read tells whether the console lets this program set it.
       if (ReadConsoleMap() && term::WriteConsoleMap(kOutput, terminal.console_map)) {
         return term::ColorMode::kConsoleIoctl;

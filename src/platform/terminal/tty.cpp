@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ struct termios saved_modes;
 char restore_sequence[64];
 size_t restore_length;
 volatile sig_atomic_t raw_mode_on;
+volatile sig_atomic_t speaker_console = -1;
 volatile sig_atomic_t termination_signal;
 volatile sig_atomic_t resized;
 int wake_pipe[2] = {-1, -1};
@@ -79,7 +82,11 @@ void SetRestoreSequence(const char* bytes, size_t count) {
   restore_length = count;
 }
 
+void SetSpeakerConsole(int fd) { speaker_console = fd; }
+
 void LeaveRawMode() {
+  // A signal between a tone's start and its end must not leave the console beeping.
+  if (speaker_console >= 0) ioctl(speaker_console, KIOCSOUND, 0);
   if (!raw_mode_on) return;
   raw_mode_on = 0;
   WriteAll(STDOUT_FILENO, restore_sequence, restore_length);

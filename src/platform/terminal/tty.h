@@ -12,6 +12,8 @@ bool EnterRawMode(int fd);
 // Puts back the saved modes and writes the sequences given to SetRestoreSequence. Safe to
 // call twice and from a signal handler.
 void LeaveRawMode();
+// The console whose speaker LeaveRawMode silences, in case a tone is sounding; -1: none.
+void SetSpeakerConsole(int fd);
 // What LeaveRawMode writes, with the cursor where the program leaves it.
 void SetRestoreSequence(const char* bytes, size_t count);
 
