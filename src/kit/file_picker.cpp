@@ -1,5 +1,7 @@
 #include "kit/file_picker.h"
 
+#include "kit/strings.h"
+
 #include "platform/files.h"
 
 namespace {
@@ -20,7 +22,6 @@ int entry_count;
 // The column widths of the shown list.
 int name_width, size_width;
 
-uint8_t Folded(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 const uint8_t* NameOf(int offset) { return pool + offset + kEntryHeader; }
 int NameLength(int offset) { return pool[offset + kNameLengthAt]; }
@@ -36,7 +37,7 @@ uint16_t WordAt(int offset) { return static_cast<uint16_t>(pool[offset] | pool[o
 int Compare(const uint8_t* a, int a_length, const uint8_t* b, int b_length) {
   int tie = 0;
   for (int i = 0; i < a_length && i < b_length; ++i) {
-    if (Folded(a[i]) != Folded(b[i])) return Folded(a[i]) < Folded(b[i]) ? -1 : 1;
+    if (UpCase(a[i]) != UpCase(b[i])) return UpCase(a[i]) < UpCase(b[i]) ? -1 : 1;
     if (tie == 0 && a[i] != b[i]) tie = a[i] < b[i] ? -1 : 1;
   }
   if (a_length != b_length) return a_length < b_length ? -1 : 1;

@@ -49,7 +49,7 @@ void Draw(Field& field) {
 }
 
 void Type(Field& field, uint8_t character, bool inserting) {
-  if (EditForceUpper && character >= 'a' && character <= 'z') character -= 'a' - 'A';
+  if (EditForceUpper) character = UpCase(character);
   if (inserting || field.cursor == field.length) {
     if (field.length == field.max_length) return;  // full: nothing moves out of the field
     for (int i = field.length; i > field.cursor; --i) field.chars[i] = field.chars[i - 1];

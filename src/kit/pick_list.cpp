@@ -19,10 +19,6 @@ constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F,
                   kScanPgUp = 0x49, kScanPgDn = 0x51;
 
-uint8_t UpperCase(uint8_t character) {
-  return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 32) : character;
-}
-
 struct ListView {
   PickItemText item_text;
   int count;
@@ -51,7 +47,7 @@ int NextStartingWith(const ListView& view, int choice, uint8_t letter) {
   for (int step = 1; step <= view.count; ++step) {
     int item = (choice - 1 + step) % view.count + 1;
     ShortStr text = view.item_text(item);
-    if (!text.Empty() && UpperCase(text[0]) == UpperCase(letter)) return item;
+    if (!text.Empty() && UpCase(text[0]) == UpCase(letter)) return item;
   }
   return choice;
 }

@@ -5,6 +5,12 @@
 
 #include "kit/short_string.h"
 
+// The capital of a letter a..z; every other byte as it is.
+inline uint8_t UpCase(uint8_t character) {
+  return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - ('a' - 'A'))
+                                              : character;
+}
+
 // Two upper-case hexadecimal digits.
 ShortStr HexByte(uint8_t value);
 // Decimal, with a leading '-' for negative values.
