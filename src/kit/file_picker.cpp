@@ -1,7 +1,6 @@
 #include "kit/file_picker.h"
 
 #include "kit/strings.h"
-
 #include "platform/files.h"
 
 namespace {
