@@ -165,16 +165,20 @@ TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
   ptytest::Palette start = terminal.palette();
-  ASSERT_TRUE(terminal.Send(burst, 10000));
-  ASSERT_TRUE(terminal.WaitForQuiet(300, 20000));
   VirtualOutcome expected = RunOnVirtualPc(typed, start);
+  ptytest::Palette expected_palette = start;
   for (int color = 0; color < 16; ++color) {
     const Pal_rec& entry = expected.palette[color];
-    ptytest::Rgb shown{term::Scale6To8(static_cast<uint8_t>(entry.r)),
-                       term::Scale6To8(static_cast<uint8_t>(entry.g)),
-                       term::Scale6To8(static_cast<uint8_t>(entry.b))};
-    EXPECT_EQ(terminal.palette()[term::AnsiSlot(color)], shown) << "colour " << color;
+    expected_palette[term::AnsiSlot(color)] = {term::Scale6To8(static_cast<uint8_t>(entry.r)),
+                                               term::Scale6To8(static_cast<uint8_t>(entry.g)),
+                                               term::Scale6To8(static_cast<uint8_t>(entry.b))};
   }
+  ASSERT_TRUE(terminal.Send(burst, 10000));
+  terminal.WaitFor([&] { return terminal.palette() == expected_palette; }, 20000);
+  for (int slot = 0; slot < 16; ++slot) {
+    EXPECT_EQ(terminal.palette()[slot], expected_palette[slot]) << "slot " << slot;
+  }
+  ASSERT_TRUE(terminal.WaitForQuiet(100, 5000));
   std::string caption = "Color (" + std::to_string(expected.color) + ")";
   EXPECT_NE(terminal.RowText(7).find(caption), std::string::npos) << terminal.RowText(7);
 }

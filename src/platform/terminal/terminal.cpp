@@ -135,6 +135,10 @@ bool ReadInput(int timeout_ms) {
 }
 
 void CollectKeys() {
+  // Whatever the terminal has sent already belongs before the pause is judged: a program that
+  // was busy must not take the rest of a key's sequence, still unread, for a pause.
+  while (ReadInput(0)) {
+  }
   terminal.decoder.Tick(NowMs());
   platform::Keystroke key;
   while (terminal.decoder.Next(&key)) terminal.keys.push_back(key);
@@ -290,7 +294,6 @@ uint8_t ReadVideoDisplayData() { return terminal.vga.video_display_data; }
 void EnableDefaultPaletteLoad() { terminal.vga.video_display_data &= ~0x08; }
 
 bool KeystrokeAvailable() {
-  ReadInput(0);
   CollectKeys();
   return !terminal.keys.empty();
 }
@@ -308,8 +311,6 @@ Keystroke ReadKeystroke() {
 }
 
 void FlushTypeAhead() {
-  while (ReadInput(0)) {
-  }
   CollectKeys();
   terminal.keys.clear();
 }
