@@ -42,6 +42,8 @@ TEST(Install, ThePrefixGetsTheProgramsAndTheirManualPages) {
   palload_test::RunOptions options;
   options.env["MANWIDTH"] = "80";
   options.env["MANPAGER"] = "cat";
+  // A locale the machine lacks would make man complain on standard error.
+  options.env["LC_ALL"] = "C.UTF-8";
   for (const char* page : {"colorbar", "paledit", "palload"}) {
     SCOPED_TRACE(page);
     std::string manpath = (prefix.path() / "share/man").string();

@@ -158,8 +158,8 @@ TEST(SavedFilesPty, AFolderThatCannotBeWrittenTo) {
   Folder folder;
   bool as_root = geteuid() == 0;
   // As root, permissions do not stop a write; a read-only mount does.
-  if (as_root) {
-    ASSERT_TRUE(folder.Mount("size=64k")) << strerror(errno);
+  if (as_root && !folder.Mount("size=64k")) {
+    GTEST_SKIP() << "root without the right to mount: " << strerror(errno);
   }
   ASSERT_TRUE(folder.MakeReadOnly()) << strerror(errno);
   ptytest::PtyTerminal terminal;
@@ -173,7 +173,7 @@ TEST(SavedFilesPty, AFolderThatCannotBeWrittenTo) {
 TEST(SavedFilesPty, ADiskThatFillsUpKeepsTheFileThatWasThere) {
   if (geteuid() != 0) GTEST_SKIP() << "a small disk of its own needs root (mount)";
   Folder folder;
-  ASSERT_TRUE(folder.Mount("size=64k")) << strerror(errno);
+  if (!folder.Mount("size=64k")) GTEST_SKIP() << "no right to mount: " << strerror(errno);
   const std::string old(48, '\x77');
   Put(folder.File("AB.PAL"), old);
   folder.Fill();

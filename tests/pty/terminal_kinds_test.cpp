@@ -102,7 +102,7 @@ TEST(TerminalKinds, TerminatingSignalsRestoreTheTerminal) {
 }
 
 TEST(TerminalKinds, ACrashStillRestoresTheTerminal) {
-  for (int signal_number : {SIGSEGV, SIGABRT}) {
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     SCOPED_TRACE(strsignal(signal_number));
     ptytest::PtyTerminal terminal;
     ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
