@@ -104,7 +104,9 @@ TEST_F(Applying, LeavesThePaletteAsPaleditDoesAfterF4AndF10) {
   ASSERT_TRUE(paledit.Send("\x1bOS"));  // F4
   ASSERT_TRUE(paledit.WaitForText("MINE.PAL", kTimeoutMs)) << paledit.ScreenText();
   ASSERT_TRUE(paledit.Send("\r"));
-  ASSERT_TRUE(paledit.WaitForQuiet(200));
+  // F10 only once the load is over: the keys typed before its end are flushed.
+  ASSERT_TRUE(paledit.WaitFor([&] { return paledit.palette() != StartPalette(); }, kTimeoutMs));
+  ASSERT_TRUE(paledit.WaitForQuiet(100));
   ASSERT_TRUE(paledit.Send("\x1b[21~"));  // F10
   std::optional<ptytest::ExitStatus> status = paledit.WaitForExit(kTimeoutMs);
   ASSERT_TRUE(status.has_value());

@@ -82,7 +82,7 @@ TEST(TerminalKinds, TerminatingSignalsRestoreTheTerminal) {
     ptytest::PtyTerminal terminal;
     ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
     ASSERT_TRUE(terminal.Send(kLeft));
-    ASSERT_TRUE(terminal.WaitForQuiet(50));
+    ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.PaletteSets().empty(); }, 3000));
     terminal.Mark();
     kill(terminal.pid(), signal_number);
     std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(3000);
