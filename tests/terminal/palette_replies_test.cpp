@@ -65,6 +65,16 @@ TEST(PaletteReplies, TypedKeysAndOtherRepliesAreNotTheFence) {
   EXPECT_TRUE(replies.FenceSeen());
 }
 
+TEST(PaletteReplies, ABareEscapeEndsOneReplyAndStartsTheNext) {
+  term::PaletteReplies replies =
+      Parse("\x1b]4;7;rgb:aa/aa/aa\x1b]4;8;rgb:55/55/55\a\x1b]4;9;rgb:55/55/ff\x1b[?1;2c");
+  EXPECT_EQ(replies.Color(7), (platform::Rgb6{42, 42, 42}));
+  ASSERT_TRUE(replies.Answered(8));
+  EXPECT_EQ(replies.Color(8), (platform::Rgb6{21, 21, 21}));
+  ASSERT_TRUE(replies.Answered(9)) << "the fence's ESC ended the last reply";
+  EXPECT_TRUE(replies.FenceSeen());
+}
+
 TEST(PaletteReplies, RepliesSplitAcrossReads) {
   term::PaletteReplies replies;
   std::string bytes = "\x1b]4;9;rgb:5555/5555/ffff\x1b\\\x1b[?1;2c";
