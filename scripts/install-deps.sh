@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libvterm-dev libncurses-dev
   nasm dosbox fp-compiler fp-units-rtl clang libclang-rt-dev
-  x11-xserver-utils xvfb python3 man-db groff-base)
+  x11-xserver-utils xvfb python3 man-db groff-base ncurses-bin)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

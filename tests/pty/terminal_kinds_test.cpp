@@ -1,6 +1,8 @@
 // How paledit adapts to the terminal it finds: the Linux console's own ways, terminals whose
 // palette cannot be set, resizing, signals and bursts of keys.
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,48 @@ TEST(TerminalKinds, UnsettablePaletteIsDrawnInTrueColourAndRepainted) {
   EXPECT_EQ(terminal.CellAt(5, 20).bg.rgb, dark_red) << "every cell on a black background";
   EXPECT_EQ(terminal.CellAt(3, 11).fg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
   EXPECT_TRUE(terminal.PaletteSets().empty()) << "the terminal's own palette is untouched";
+}
+
+// A terminal described only by a terminfo entry of our own: an F1 that no convention sends,
+// and the flag that says it takes 24-bit colours.
+class OwnTerminfo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/paledit-terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    std::string source = directory_ + "/own.src";
+    FILE* file = fopen(source.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("paledit-own|a terminal of the tests,\n\tuse=xterm-256color, kf1=\\E[99~, RGB,\n", file);
+    fclose(file);
+    std::string compile = "tic -x -o " + directory_ + " " + source + " 2>&1";
+    ASSERT_EQ(system(compile.c_str()), 0);
+    options_.term = "paledit-own";
+    options_.env["TERMINFO"] = directory_;
+  }
+  void TearDown() override {
+    std::string remove = "rm -rf " + directory_;
+    system(remove.c_str());
+  }
+  std::string directory_;
+  ptytest::StartOptions options_;
+};
+
+TEST_F(OwnTerminfo, ItsF1OpensTheHelp) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, options_));
+  ASSERT_TRUE(terminal.Send("\x1b[99~"));
+  EXPECT_TRUE(terminal.WaitForText(" HELP ", 2000)) << terminal.ScreenText();
+}
+
+TEST_F(OwnTerminfo, ItsTrueColourFlagIsUsedWhereThePaletteCannotBeSet) {
+  options_.answer_osc4_queries = false;
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, options_));
+  ptytest::Cell blue = terminal.CellAt(3, 11);
+  EXPECT_EQ(blue.fg.kind, ptytest::ColorKind::kRgb) << "not the 256-colour table";
+  EXPECT_EQ(blue.fg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
 }
 
 TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndKeepsTheKeys) {
