@@ -44,25 +44,33 @@ void SaveFile(const ShortStr& name, const uint8_t* bytes, uint16_t count,
               const char* create_failure) {
   if (!ConfirmOverwrite(name)) return;
   PathBuffer target = ToPath(name);
+  PathBuffer pending = ToPath(PendingName(name));
   // A file that can be opened for writing is replaced only once its successor is complete.
-  // Any other name is created in place: when the file is there but cannot be written to, the
-  // create fails, as it would for the file itself.
-  bool replacing = FileExists(name);
-  PathBuffer written = replacing ? ToPath(PendingName(name)) : target;
-  platform::FileHandle file = platform::CreateFile(written.text);
+  // Where that cannot be done, the file is written in place, as DOS writes it: a link would
+  // be replaced instead of the file it leads to, a directory that takes no new name would
+  // refuse the save altogether, and a file of the pending name is the user's own. Any other
+  // name is created in place: when the file is there but cannot be written to, the create
+  // fails, as it would for the file itself.
+  platform::FileHandle file = platform::kNoFile;
+  if (FileExists(name) && platform::IsPlainFile(target.text)) {
+    file = platform::CreateNewFile(pending.text);
+  }
+  bool replacing = file != platform::kNoFile;
+  const char* written = replacing ? pending.text : target.text;
+  if (!replacing) file = platform::CreateFile(target.text);
   if (file == platform::kNoFile) {
     ErrorWindow(ShortStr(create_failure) + name);
     return;
   }
   if (!WriteAll(file, bytes, count)) {
     // Half a file is worse than none: a cut-off loader program would crash when run.
-    platform::DeleteFile(written.text);
+    platform::DeleteFile(written);
     ErrorWindow(ShortStr(" Unable to write file ") + name);
     return;
   }
   // Where replacing means deleting first, a failed rename may leave the pending file as the
   // only copy: it stays.
-  if (replacing && !platform::ReplaceFile(written.text, target.text)) {
+  if (replacing && !platform::ReplaceFile(written, target.text)) {
     ErrorWindow(ShortStr(" Unable to write file ") + name);
   }
 }

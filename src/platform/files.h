@@ -15,6 +15,12 @@ constexpr FileHandle kNoFile = -1;
 
 // int 21h AH=3Ch (CX=0): creates the file, or truncates the one that is there.
 FileHandle CreateFile(const char* path);
+// int 21h AH=5Bh (CX=0): creates the file only when no file of that name is there yet.
+FileHandle CreateNewFile(const char* path);
+// Whether `path` names a file whose only name this is: one that ReplaceFile can put a new
+// file in the place of without leaving another name (a link) on the old contents. True on
+// DOS for any file that is there, as DOS has no links.
+bool IsPlainFile(const char* path);
 // int 21h AH=3Dh: AL=0 read only, AL=2 read and write.
 constexpr uint8_t kOpenRead = 0;
 constexpr uint8_t kOpenReadWrite = 2;

@@ -8,6 +8,7 @@
 //   F <name> <size> <date> <time> <attributes>              each *.PAL, attributes 0
 //   D <name> <attributes>                                   each directory, *.* with 10h
 //   X <replaced> <over a missing target> <from a missing file>
+//   N <new file made> <refused over A.PAL> <plain A.PAL> <plain missing file>
 //   E <deleted> <deleted again>
 //   C <current directory>                                   at the root, then in SUB
 //   P <code> <name>                                         PickFile, details on
@@ -81,6 +82,11 @@ void ReplaceAndDelete() {
   bool fresh = platform::ReplaceFile("FRESH.NEW", "FRESH.PAL");
   bool missing = platform::ReplaceFile("NONE.NEW", "B.PAL");
   Report("X" + Bit(replaced) + Bit(fresh) + Bit(missing));
+  file = platform::CreateNewFile("ONLY.NEW");
+  bool made = file != platform::kNoFile && platform::WriteFile(file, "only", 4) == 4 &&
+              platform::CloseFile(file);
+  Report("N" + Bit(made) + Bit(platform::CreateNewFile("A.PAL") == platform::kNoFile) +
+         Bit(platform::IsPlainFile("A.PAL")) + Bit(platform::IsPlainFile("NONE.NEW")));
   bool deleted = platform::DeleteFile("C.TXT");
   Report("E" + Bit(deleted) + Bit(platform::DeleteFile("C.TXT")));
 }

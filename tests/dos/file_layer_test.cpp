@@ -108,7 +108,7 @@ TEST(DosFileLayer, CreatesWritesReadsSearchesAndReplacesOnADosDisk) {
         << directory;
   }
 
-  const std::vector<std::string> tail = {"X 1 1 0", "E 1 0", "C C:\\", "C C:\\SUB\\",
+  const std::vector<std::string> tail = {"X 1 1 0", "N 1 1 1 0", "E 1 0", "C C:\\", "C C:\\SUB\\",
                                          "P 0 C:\\B.PAL"};
   ASSERT_GE(lines.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(lines.end() - tail.size(), lines.end()), tail);
@@ -120,7 +120,8 @@ TEST(DosFileLayer, CreatesWritesReadsSearchesAndReplacesOnADosDisk) {
 
   std::map<std::string, std::string> files;
   for (const auto& [path, bytes] : folder) files[Upper(path)] = bytes;
-  EXPECT_EQ(files["A.PAL"], Bytes0To47()) << "NEW.PAL took A.PAL's place";
+  EXPECT_EQ(files["A.PAL"], Bytes0To47()) << "NEW.PAL took A.PAL's place, kept from AH=5Bh";
+  EXPECT_EQ(files["ONLY.NEW"], "only");
   EXPECT_EQ(files.count("NEW.PAL"), 0u);
   EXPECT_EQ(files["FRESH.PAL"], "fresh");
   EXPECT_EQ(files.count("FRESH.NEW"), 0u);

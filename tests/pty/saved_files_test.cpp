@@ -1,6 +1,7 @@
 // Saving and loading in the real terminal program, on a pseudo-terminal, in a folder of its
-// own: F2 writes the file, F4 brings its colours back, and a folder that cannot be written or
-// a disk that fills up are reported without losing the file that was there.
+// own: F2 writes the file (through a symbolic link too), F4 brings its colours back, and a
+// folder that cannot be written or a disk that fills up are reported without losing the file
+// that was there.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -151,6 +152,23 @@ TEST(SavedFilesPty, AReplacedFileKeepsItsPermissions) {
   struct stat info;
   ASSERT_EQ(stat(folder.File("AB.PAL").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_FALSE(fs::exists(folder.File("AB.$$$")));
+}
+
+// Replacing the link would leave the file it leads to as it was.
+TEST(SavedFilesPty, ASymlinkedFileIsWrittenThroughTheLink) {
+  Folder folder;
+  Put(folder.File("real.pal"), "old");
+  fs::create_symlink("real.pal", folder.File("AB.PAL"));
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(terminal, folder)) << terminal.error();
+  ASSERT_TRUE(SaveAs(terminal, "ab"));
+  ASSERT_TRUE(terminal.WaitForText("already exists", kTimeoutMs)) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.Send("y"));
+  EXPECT_TRUE(terminal.WaitFor([&] { return Contents(folder.File("real.pal")).size() == 48; },
+                               kTimeoutMs));
+  EXPECT_TRUE(fs::is_symlink(folder.File("AB.PAL")));
+  EXPECT_EQ(fs::read_symlink(folder.File("AB.PAL")), "real.pal");
   EXPECT_FALSE(fs::exists(folder.File("AB.$$$")));
 }
 

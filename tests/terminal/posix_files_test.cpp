@@ -236,6 +236,38 @@ TEST_F(PosixFilesTest, ReplaceFileRenamesOverTheTargetKeepingItsPermissions) {
   EXPECT_EQ(Contents("x.pal"), "new");
 }
 
+// The pending file of a save: never one that is there already, under any guise.
+TEST_F(PosixFilesTest, CreateNewFileRefusesEveryNameThatIsTaken) {
+  Write("taken.pal", "mine");
+  fs::create_directory("dir.pal");
+  fs::create_symlink("gone.pal", "dangling.pal");
+  for (const char* path : {"taken.pal", "dir.pal", "dangling.pal"}) {
+    EXPECT_EQ(platform::CreateNewFile(path), kNoFile) << path;
+  }
+  EXPECT_EQ(Contents("taken.pal"), "mine");
+  EXPECT_FALSE(fs::exists("gone.pal")) << "not created through the link";
+
+  platform::FileHandle file = platform::CreateNewFile("new.pal");
+  ASSERT_NE(file, kNoFile);
+  EXPECT_EQ(platform::WriteFile(file, "new", 3), 3);
+  EXPECT_TRUE(platform::CloseFile(file));
+  EXPECT_EQ(Contents("new.pal"), "new");
+  EXPECT_EQ(platform::CreateNewFile("new.pal"), kNoFile) << "there now";
+}
+
+TEST_F(PosixFilesTest, OnlyAFileWithASingleNameIsPlain) {
+  Write("plain.pal", "a");
+  Write("linked.pal", "b");
+  ASSERT_EQ(link("linked.pal", "other.pal"), 0);
+  fs::create_symlink("plain.pal", "symlink.pal");
+  fs::create_directory("dir.pal");
+  const std::pair<const char*, bool> cases[] = {
+      {"plain.pal", true},     {"linked.pal", false}, {"other.pal", false},
+      {"symlink.pal", false},  {"dir.pal", false},    {"missing.pal", false},
+  };
+  for (const auto& [path, plain] : cases) EXPECT_EQ(platform::IsPlainFile(path), plain) << path;
+}
+
 TEST_F(PosixFilesTest, ReadOnlyFilesAndUnwritableDirectoriesRefuseWriting) {
   Write("ro.pal", "abc");
   ASSERT_EQ(chmod("ro.pal", 0444), 0);

@@ -271,6 +271,44 @@ TEST_F(SaveDialogsTest, WriteFailureKeepsThePreviousFile) {
   }
 }
 
+// The new contents go beside the file and take its place where they can; where they cannot,
+// the file is written in place rather than the save refused or the wrong file replaced.
+TEST_F(SaveDialogsTest, WhereTheFileCannotBeReplacedItIsWrittenInPlace) {
+  struct Case {
+    const char* name;
+    bool no_new_names, linked;
+    const char* beside;  // a file of the user's own under the pending name
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"a plain file is replaced", false, false, nullptr,
+       {"CreateNewFile AB.$$$", "ReplaceFile AB.$$$ AB.PAL"}},
+      {"the directory takes no new file", true, false, nullptr,
+       {"CreateNewFile AB.$$$", "CreateFile AB.PAL"}},
+      {"a linked file", false, true, nullptr, {"CreateFile AB.PAL"}},
+      {"AB.$$$ is there already", false, false, "mine",
+       {"CreateNewFile AB.$$$", "CreateFile AB.PAL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    pc().disk.Add("AB.PAL", "old contents").linked = c.linked;
+    if (c.beside != nullptr) pc().disk.Add("AB.$$$", c.beside);
+    pc().disk.no_new_names = c.no_new_names;
+    RunPaledit(std::vector{kF2} + Typed("ab") + std::vector{keys::kEnter, Char('y')});
+    EXPECT_EQ(CallsNamed({"Create", "ReplaceFile"}), c.calls);
+    EXPECT_EQ(Bytes("AB.PAL").size(), 48u);
+    EXPECT_EQ(pc().disk.Find("AB.PAL")->linked, c.linked) << "the same entry, written in place";
+    std::vector<std::string> names = {"AB.PAL"};
+    if (c.beside != nullptr) names.push_back("AB.$$$");
+    EXPECT_EQ(FileNames(), names);
+    if (c.beside != nullptr) {
+      EXPECT_EQ(Bytes("AB.$$$"), c.beside);
+    }
+    EXPECT_EQ(CallsNamed({"Speaker"}).size(), 2u) << "tone 2 and no error after it";
+  }
+}
+
 // Results of the picker run on its own.
 struct Picker {
   static bool chosen, returned;

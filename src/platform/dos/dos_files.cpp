@@ -54,15 +54,25 @@ uint16_t GetAttributes(const char* path, bool* failed) {
   return *failed ? ax : cx;
 }
 
+// int 21h AH=3Ch or AH=5Bh, with no attributes.
+platform::FileHandle Create(uint16_t ax, const char* path) {
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(Offset(path)) : "memory");
+  return failed ? platform::kNoFile : static_cast<platform::FileHandle>(ax);
+}
+
 }  // namespace
 
 namespace platform {
 
-FileHandle CreateFile(const char* path) {
-  uint16_t ax = 0x3C00;
-  bool failed;
-  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(Offset(path)) : "memory");
-  return failed ? kNoFile : static_cast<FileHandle>(ax);
+FileHandle CreateFile(const char* path) { return Create(0x3C00, path); }
+
+FileHandle CreateNewFile(const char* path) { return Create(0x5B00, path); }
+
+bool IsPlainFile(const char* path) {
+  bool missing;
+  uint16_t attributes = GetAttributes(path, &missing);
+  return !missing && (attributes & 0x10) == 0;
 }
 
 FileHandle OpenFile(const char* path, uint8_t access) {

@@ -103,6 +103,16 @@ namespace platform {
 
 FileHandle CreateFile(const char* path) { return OpenRegular(path, O_RDWR | O_CREAT | O_TRUNC); }
 
+// O_EXCL also refuses a symbolic link of that name, even one that leads nowhere.
+FileHandle CreateNewFile(const char* path) { return OpenRegular(path, O_RDWR | O_CREAT | O_EXCL); }
+
+// A rename replaces a symbolic link itself, and only one of a file's hard links: the file the
+// others lead to would keep its old contents.
+bool IsPlainFile(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 FileHandle OpenFile(const char* path, uint8_t access) {
   return OpenRegular(path, access == kOpenReadWrite ? O_RDWR : O_RDONLY);
 }

@@ -120,6 +120,7 @@ FileHandle CreateFile(const char* path) {
   if (Disk().create_fails || name.empty()) return kNoFile;
   if (file != nullptr && (file->read_only || file->directory)) return kNoFile;
   if (file == nullptr) {
+    if (Disk().no_new_names) return kNoFile;
     file = &Disk().Add(name, "");
   } else {
     file->bytes.clear();
@@ -127,6 +128,20 @@ FileHandle CreateFile(const char* path) {
     file->time = Disk().time;
   }
   return virtual_pc::NewHandle(file->name, true);
+}
+
+FileHandle CreateNewFile(const char* path) {
+  Log(std::string("CreateNewFile ") + path);
+  std::string name = virtual_pc::NameIn(Disk(), path);
+  if (Disk().create_fails || Disk().no_new_names || name.empty()) return kNoFile;
+  if (Disk().Find(path) != nullptr) return kNoFile;
+  return virtual_pc::NewHandle(Disk().Add(name, "").name, true);
+}
+
+bool IsPlainFile(const char* path) {
+  Log(std::string("IsPlainFile ") + path);
+  const VirtualFile* file = Disk().Find(path);
+  return file != nullptr && !file->directory && !file->linked;
 }
 
 FileHandle OpenFile(const char* path, uint8_t access) {

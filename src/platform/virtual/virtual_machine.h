@@ -18,6 +18,7 @@ struct VirtualFile {
   std::string bytes;
   bool read_only = false;  // DOS refuses to write, truncate or delete it
   bool directory = false;  // an entry the search reports with attribute 10h; holds nothing
+  bool linked = false;     // has another name too, as a link has: IsPlainFile says false
   uint16_t date = 0, time = 0;  // DOS format
 };
 
@@ -28,6 +29,7 @@ struct VirtualDisk {
   // The date and time a written file gets: 12 March 1995, 14:30:10.
   uint16_t date = 15 << 9 | 3 << 5 | 12, time = 14 << 11 | 30 << 5 | 5;
   bool create_fails = false;  // every create fails, as on a write-protected disk
+  bool no_new_names = false;  // the directory takes no new entry; its files can be rewritten
   int64_t free_bytes = -1;    // the disk is full after this many more bytes; -1: never
   bool close_fails = false;   // closing a file reports that its data did not reach the disk
 
