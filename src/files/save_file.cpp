@@ -63,8 +63,9 @@ void SaveFile(const ShortStr& name, const uint8_t* bytes, uint16_t count,
     return;
   }
   if (!WriteAll(file, bytes, count)) {
-    // Half a file is worse than none: a cut-off loader program would crash when run.
-    platform::DeleteFile(written);
+    // Half a file is worse than none: a cut-off loader program would crash when run. A link
+    // stays: deleting it would only lose the way to the file, not the half of it.
+    if (replacing || platform::IsPlainFile(written)) platform::DeleteFile(written);
     ErrorWindow(ShortStr(" Unable to write file ") + name);
     return;
   }

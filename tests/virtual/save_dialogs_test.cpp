@@ -271,6 +271,15 @@ TEST_F(SaveDialogsTest, WriteFailureKeepsThePreviousFile) {
   }
 }
 
+TEST_F(SaveDialogsTest, AFailedWriteThroughALinkKeepsTheLink) {
+  pc().disk.Add("AB.PAL", "old contents").linked = true;
+  pc().disk.free_bytes = 10;
+  RunPaledit(std::vector{kF2} + Typed("ab") + std::vector{keys::kEnter, Char('y')});
+  EXPECT_EQ(pc().TextAt(12, 11, 58), ErrorRow(" Unable to write file AB.PAL"));
+  ASSERT_EQ(FileNames(), std::vector<std::string>{"AB.PAL"}) << "deleting would only cut the link";
+  EXPECT_TRUE(pc().disk.Find("AB.PAL")->linked);
+}
+
 // The new contents go beside the file and take its place where they can; where they cannot,
 // the file is written in place rather than the save refused or the wrong file replaced.
 TEST_F(SaveDialogsTest, WhereTheFileCannotBeReplacedItIsWrittenInPlace) {
