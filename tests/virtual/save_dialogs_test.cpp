@@ -271,6 +271,15 @@ TEST_F(SaveDialogsTest, WriteFailureKeepsThePreviousFile) {
   }
 }
 
+TEST_F(SaveDialogsTest, AFailedReplaceKeepsBothFilesAndSaysSo) {
+  pc().disk.Add("AB.PAL", "old contents");
+  pc().disk.replace_fails = true;
+  RunPaledit(std::vector{kF2} + Typed("ab") + std::vector{keys::kEnter, Char('y')});
+  EXPECT_EQ(pc().TextAt(12, 11, 58), ErrorRow(" Unable to write file AB.PAL"));
+  EXPECT_EQ(Bytes("AB.PAL"), "old contents");
+  EXPECT_EQ(Bytes("AB.$$$").size(), 48u) << "the new contents, complete, beside it";
+}
+
 TEST_F(SaveDialogsTest, AFailedWriteThroughALinkKeepsTheLink) {
   pc().disk.Add("AB.PAL", "old contents").linked = true;
   pc().disk.free_bytes = 10;
@@ -353,24 +362,31 @@ TEST_F(SaveDialogsTest, LoadPickerResults) {
     std::vector<Keystroke> typed;
     bool chosen;
     bool not_found_window;
+    std::string directory = "";  // the current directory, when not the usual one
   };
   const Case cases[] = {
       {"a file chosen", {"DUSK.PAL", "DAWN.PAL"}, {keys::kDown, keys::kEnter}, true, false},
       {"Escape is silent", {"DUSK.PAL"}, {keys::kEscape}, false, false},
       {"no palette files", {"DUSK.COM", "NOTES.TXT"}, {Char(' ')}, false, true},
       {"an empty directory", {}, {Char(' ')}, false, true},
+      {"a directory whose name does not fit", {"DUSK.PAL"}, {Char(' ')}, false, true,
+       std::string(300, 'D') + "\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    for (const std::string& name : c.files) pc().disk.Add(name, std::string(48, '\0'));
+    auto make_disk = [&] {
+      for (const std::string& name : c.files) pc().disk.Add(name, std::string(48, '\0'));
+      if (!c.directory.empty()) pc().disk.current_directory = c.directory;
+    };
+    make_disk();
     if (c.not_found_window) {
       // The window as it waits for its key.
       OverMainScreen(Picker::Run, {});
       EXPECT_EQ(pc().TextAt(14, 27, 24), "Palette files not found.");
       EXPECT_EQ(CallsNamed({"Speaker"}), (std::vector<std::string>{"SpeakerOn 200", "SpeakerOff"}));
       SetUp();
-      for (const std::string& name : c.files) pc().disk.Add(name, std::string(48, '\0'));
+      make_disk();
     }
     OverMainScreen(Picker::Run, c.typed);
     ASSERT_TRUE(Picker::returned);

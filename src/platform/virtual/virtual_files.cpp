@@ -206,6 +206,7 @@ bool ReplaceFile(const char* written, const char* target) {
   std::string target_name = virtual_pc::NameIn(Disk(), target);
   VirtualFile* source = Disk().Find(written);
   VirtualFile* old = Disk().Find(target);
+  if (Disk().replace_fails) return false;
   if (source == nullptr || source->directory || target_name.empty()) return false;
   if (old == source) return true;
   if (old != nullptr) {

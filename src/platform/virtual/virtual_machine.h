@@ -32,6 +32,7 @@ struct VirtualDisk {
   bool no_new_names = false;  // the directory takes no new entry; its files can be rewritten
   int64_t free_bytes = -1;    // the disk is full after this many more bytes; -1: never
   bool close_fails = false;   // closing a file reports that its data did not reach the disk
+  bool replace_fails = false;  // putting a written file in the place of another fails
 
   // Open files: handle 5 is the first entry (0..4 are DOS's own standard handles).
   struct OpenFile {
