@@ -149,6 +149,11 @@ TEST_F(ScreenWriterTest, CursorAndRestore) {
   Present(term::CursorView{4, 9, true});
   EXPECT_EQ(emulator_.Cursor().row, 4);
   EXPECT_EQ(emulator_.Cursor().col, 9);
+  Present(term::CursorView{4, 20, true});  // along the same row, as a line editor moves it
+  EXPECT_EQ(emulator_.Cursor().col, 20);
+  cells_[4][21] = MakeCell('x', 0x07);  // drawing moves the terminal's cursor; it comes back
+  Present(term::CursorView{4, 20, true});
+  EXPECT_EQ(emulator_.Cursor().col, 20);
   std::string restore;
   term::ScreenWriter::AppendRestore(term::CursorView{1, 0, true}, &restore);
   EXPECT_EQ(restore, "\x1b[0m\x1b[?7h\x1b[2;1H\x1b[?25h");
