@@ -72,6 +72,7 @@ TEST_F(LineEditorTest, KeysEditTheText) {
     const char* want;
   };
   const Settings defaults = {false, false, true, 0, true, ' '};
+  const Settings overwriting = {false, false, false, 0, true, ' '};
   const Case cases[] = {
       {"letters become capitals", kNameField, 8, "", Typed("ab1.x"), "AB1.X"},
       // Overwriting, the cursor stops on the last cell, so further letters replace the last.
@@ -103,6 +104,8 @@ TEST_F(LineEditorTest, KeysEditTheText) {
       {"the kit's defaults: insert, no capitals, no trimming", defaults, 8, "",
        Typed("b ") + std::vector{keys::kHome} + Typed("a"), "ab "},
       {"defaults, a full field", defaults, 3, "", Typed("abcd"), "abc"},
+      // The cursor may stand after a full text; typing there must not make it longer.
+      {"overwriting after a full field adds nothing", overwriting, 3, "", Typed("abcd"), "abc"},
       {"defaults, Ins switches to overwriting", defaults, 8, "",
        Typed("abc") + std::vector{keys::kHome, kInsert} + Typed("x"), "xbc"},
   };
