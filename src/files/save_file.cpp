@@ -33,13 +33,6 @@ bool WriteAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
 
 }  // namespace
 
-PathBuffer ToPath(const ShortStr& name) {
-  PathBuffer path;
-  for (int i = 0; i < name.Length(); ++i) path.text[i] = static_cast<char>(name[i]);
-  path.text[name.Length()] = '\0';
-  return path;
-}
-
 void SaveFile(const ShortStr& name, const uint8_t* bytes, uint16_t count,
               const char* create_failure) {
   if (!ConfirmOverwrite(name)) return;

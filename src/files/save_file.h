@@ -4,13 +4,8 @@
 
 #include <stdint.h>
 
+#include "kit/file_picker.h"
 #include "kit/short_string.h"
-
-// The path as the file calls take it: NUL-terminated.
-struct PathBuffer {
-  char text[ShortStr::kMaxLength + 1];
-};
-PathBuffer ToPath(const ShortStr& name);
 
 // Writes `count` bytes to the file `name` once ConfirmOverwrite allows it. A file that cannot
 // be created gets `create_failure` followed by the name in the error window; one that cannot

@@ -140,11 +140,6 @@ ShortStr ItemText(int item) {
 
 constexpr int kDetailsWidth = 2 + 2 + 10 + 2 + 5;  // gaps, date, time; the size comes on top
 
-void CopyToPath(const ShortStr& text, char (&path)[ShortStr::kMaxLength + 1]) {
-  for (int i = 0; i < text.Length(); ++i) path[i] = static_cast<char>(text[i]);
-  path[text.Length()] = '\0';
-}
-
 int PathLength(const char* path) {
   int length = 0;
   while (path[length] != '\0') ++length;
@@ -154,12 +149,11 @@ int PathLength(const char* path) {
 // Apart from PickFile, so that the search's buffers are off the stack before the list is up.
 __attribute__((noinline)) void Collect(const ShortStr& mask, uint8_t attributes,
                                        int directory_length) {
-  char pattern[ShortStr::kMaxLength + 1];
-  CopyToPath(mask, pattern);
+  PathBuffer pattern = ToPath(mask);
   entry_count = 0;
   pool_used = 0;
   platform::DirEntry entry;
-  for (bool found = platform::FindFirst(pattern, attributes, &entry); found;
+  for (bool found = platform::FindFirst(pattern.text, attributes, &entry); found;
        found = platform::FindNext(&entry)) {
     int length = PathLength(entry.name);
     if (length > 0 && directory_length + length <= ShortStr::kMaxLength) Insert(entry, length);
@@ -168,10 +162,15 @@ __attribute__((noinline)) void Collect(const ShortStr& mask, uint8_t attributes,
 
 }  // namespace
 
+PathBuffer ToPath(const ShortStr& name) {
+  PathBuffer path;
+  for (int i = 0; i < name.Length(); ++i) path.text[i] = static_cast<char>(name[i]);
+  path.text[name.Length()] = '\0';
+  return path;
+}
+
 bool FileExists(const ShortStr& name) {
-  char path[ShortStr::kMaxLength + 1];
-  CopyToPath(name, path);
-  platform::FileHandle file = platform::OpenFile(path, platform::kOpenReadWrite);
+  platform::FileHandle file = platform::OpenFile(ToPath(name).text, platform::kOpenReadWrite);
   if (file == platform::kNoFile) return false;
   platform::CloseFile(file);
   return true;

@@ -7,6 +7,12 @@
 #include "kit/pick_list.h"
 #include "kit/short_string.h"
 
+// A name as the platform's file calls take it: NUL-terminated.
+struct PathBuffer {
+  char text[ShortStr::kMaxLength + 1];
+};
+PathBuffer ToPath(const ShortStr& name);
+
 // Whether the file can be opened for reading and writing.
 bool FileExists(const ShortStr& name);
 
