@@ -65,12 +65,6 @@ const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUS
                               SIGUSR2, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
 constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
-uint64_t NowMs() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-}
-
 // Asks the terminal where its cursor is (CSI 6 n). Echo and line editing must be off while
 // the answer comes in, or it would show on the screen and wait for a line end; the modes are
 // put back on every way out. Keys typed before the answer are taken with it; those typed
@@ -97,9 +91,9 @@ bool AskCursorPosition(int* row, int* column) {
   if (tcsetattr(console.fd, TCSANOW, &modes) == 0 &&
       term::WriteAll(console.fd, term::kCursorPositionRequest,
                      sizeof term::kCursorPositionRequest - 1)) {
-    uint64_t deadline = NowMs() + kReportDeadlineMs;
+    uint64_t deadline = term::NowMs() + kReportDeadlineMs;
     while (!parser.Found()) {
-      uint64_t now = NowMs();
+      uint64_t now = term::NowMs();
       if (now >= deadline) break;
       struct pollfd input = {console.fd, POLLIN, 0};
       int ready = poll(&input, 1, static_cast<int>(deadline - now));

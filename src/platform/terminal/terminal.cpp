@@ -50,12 +50,6 @@ struct Terminal {
 };
 Terminal terminal;
 
-uint64_t NowMs() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-}
-
 term::CursorView Cursor() {
   return term::CursorView{terminal.cursor_row, terminal.cursor_column, !terminal.cursor_hidden};
 }
@@ -130,7 +124,7 @@ bool ReadInput(int timeout_ms) {
   ssize_t count = read(kInput, bytes, sizeof bytes);
   if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) LeaveTerminal(1);
   if (count < 0) return false;
-  terminal.decoder.Feed(bytes, static_cast<size_t>(count), NowMs());
+  terminal.decoder.Feed(bytes, static_cast<size_t>(count), term::NowMs());
   return true;
 }
 
@@ -139,7 +133,7 @@ void CollectKeys() {
   // was busy must not take the rest of a key's sequence, still unread, for a pause.
   while (ReadInput(0)) {
   }
-  terminal.decoder.Tick(NowMs());
+  terminal.decoder.Tick(term::NowMs());
   platform::Keystroke key;
   while (terminal.decoder.Next(&key)) terminal.keys.push_back(key);
 }
@@ -153,9 +147,9 @@ void TakeTerminalColor(int color, platform::Rgb6 shown) {
 bool QueryPalette() {
   term::WriteAll(kOutput, term::kPaletteQueries, term::kPaletteQueriesLength);
   term::PaletteReplies replies;
-  uint64_t deadline = NowMs() + kReplyDeadlineMs;
+  uint64_t deadline = term::NowMs() + kReplyDeadlineMs;
   while (!replies.FenceSeen()) {
-    uint64_t now = NowMs();
+    uint64_t now = term::NowMs();
     if (now >= deadline) break;
     struct pollfd input = {kInput, POLLIN, 0};
     if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
@@ -303,7 +297,7 @@ Keystroke ReadKeystroke() {
   for (;;) {
     CollectKeys();
     if (!terminal.keys.empty()) break;
-    ReadInput(terminal.decoder.MsUntilDeadline(NowMs()));
+    ReadInput(terminal.decoder.MsUntilDeadline(term::NowMs()));
   }
   Keystroke key = terminal.keys.front();
   terminal.keys.pop_front();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 namespace term {
 
@@ -27,6 +28,9 @@ int PendingTerminationSignal();
 bool TakeResize();
 // Empties the wake-up pipe.
 void DrainWakeups();
+
+// Milliseconds of a clock that never jumps, for pauses and deadlines.
+uint64_t NowMs();
 
 // Writes everything, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* bytes, size_t count);
