@@ -166,4 +166,62 @@ TEST_F(MessagesTest, WindowThatCannotOpenEndsTheProgram) {
   EXPECT_TRUE(CallsNamed({"Speaker"}).empty()) << "no error window was shown";
 }
 
+// Every key that opens a window, with the save-under pool left too small for it: the
+// program ends through the memory exit. The pick lists fail first and then the larger
+// window that would report it.
+TEST_F(MessagesTest, EveryWindowThatCannotOpenEndsTheProgram) {
+  using platform::Keystroke;
+  struct Case {
+    const char* name;
+    std::vector<Keystroke> typed;
+    int free_cells;       // what the pool has left when the keys come: 96 or 200
+    bool palette_file;    // AB.PAL there already
+    const char* reached;  // a call that shows how far the command got, or nullptr
+  };
+  const Keystroke kF2 = keys::Extended(0x3C), kF3 = keys::Extended(0x3D),
+                  kF4 = keys::Extended(0x3E), kF8 = keys::Extended(0x42),
+                  kF9 = keys::Extended(0x43), kAltS = keys::Extended(0x1F),
+                  kAltC = keys::Extended(0x2E);
+  const std::vector<Keystroke> kName = {keys::Char('a'), keys::Char('b'), keys::kEnter};
+  const Case cases[] = {
+      {"help", {keys::kF1}, 96, false, nullptr},
+      {"ASCII chart", {kF9}, 96, false, nullptr},
+      {"colour chart", {kAltC}, 96, false, nullptr},
+      {"grey palettes, then the error window", {kF8}, 96, false, nullptr},
+      {"save dialog F2", {kF2}, 96, false, nullptr},
+      {"save dialog F3", {kF3}, 96, false, nullptr},
+      {"save dialog Alt-S", {kAltS}, 96, false, nullptr},
+      {"file picker, then the not-found window", {kF4}, 96, true, nullptr},
+      // Room for the dialog (33 × 5 cells) but not for the question (60 × 5), which
+      // sounds its tone just before it opens.
+      {"overwrite question", std::vector<Keystroke>{kF2} + kName, 200, true, "SpeakerOn 500"},
+  };
+  static_assert(kWindowPoolCells == 2 * 2000 + 96, "the fillers below are cut to this pool");
+  static int free_cells;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.palette_file) pc().disk.Add("AB.PAL", std::string(48, '\x2D'));
+    free_cells = c.free_cells;
+    TypeKeys(c.typed);
+    virtual_pc::RunResult result = virtual_pc::Run([] {
+      KitInit();
+      StartEditor();
+      // Two windows that leave exactly free_cells of the pool.
+      WinHandle filler;
+      WinOpen(filler, 1, 1, 80, 25, false, false, true, 0x07, 0x07, 0x07, "");
+      bool filled = free_cells == 96
+                        ? WinOpen(filler, 1, 1, 80, 25, false, false, true, 0x07, 0x07, 0x07, "")
+                        : WinOpen(filler, 1, 1, 79, 24, false, false, true, 0x07, 0x07, 0x07, "");
+      if (filled) MainLoop();
+    });
+    ASSERT_TRUE(result.exited) << "the filler windows did not open";
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(pc().TextAt(1, 1, 41), "Insufficient Memory - Program terminated.");
+    if (c.reached != nullptr) {
+      EXPECT_EQ(CallsNamed({c.reached}).size(), 1u) << "it got as far as " << c.reached;
+    }
+  }
+}
+
 }  // namespace

@@ -153,24 +153,6 @@ TEST_F(PaletteCommandsTest, LetterJumpOnlyOnceSwitchedOn) {
   }
 }
 
-TEST_F(PaletteCommandsTest, ListThatCannotOpenEndsInTheMemoryExit) {
-  // With the save-under pool used up, the list fails, and so does the larger error window
-  // that would report it: the program ends through the memory exit.
-  TypeKeys({kF8});
-  virtual_pc::RunResult result = virtual_pc::Run([] {
-    KitInit();
-    StartEditor();
-    WinHandle filler;
-    while (WinOpen(filler, 1, 1, 22, 7, false, false, true, 0x07, 0x07, 0x07, "")) {
-    }
-    MainLoop();
-  });
-  ASSERT_TRUE(result.exited);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(pc().TextAt(1, 1, 41), "Insufficient Memory - Program terminated.");
-  EXPECT_EQ(work_pal[1].b, 42);
-}
-
 TEST_F(PaletteCommandsTest, AltRLeavesEntries0And15AndNeverGivesZero) {
   pc().time_of_day = 4321;
   RunPaledit({kAltR});

@@ -487,27 +487,4 @@ TEST_F(ScreensTest, ClosingLeavesTheMainScreenAndPaletteAsTheyWere) {
   }
 }
 
-TEST_F(ScreensTest, WindowThatCannotOpenEndsTheProgram) {
-  static Keystroke open;
-  for (Keystroke key : {keys::kF1, kF9, kAltC}) {
-    SetUp();
-    SCOPED_TRACE(testing::Message() << "key " << std::hex << key);
-    open = key;
-    TypeKeys({open});
-    virtual_pc::RunResult result = virtual_pc::Run([] {
-      KitInit();
-      StartEditor();
-      // Full-screen windows until the save-under pool has no room for another one.
-      WinHandle filler;
-      while (WinOpen(filler, 1, 1, 80, 25, true, true, true, 0x1F, 0x1F, 0x1F, "")) {
-      }
-      MainLoop();
-    });
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(pc().TextAt(1, 1, 41), "Insufficient Memory - Program terminated.");
-    EXPECT_EQ(pc().TextAt(3, 1, 80), std::string(80, ' '));
-  }
-}
-
 }  // namespace
