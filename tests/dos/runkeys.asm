@@ -29,11 +29,7 @@ KIND_ENDED      equ 2           ; the program ended
 
 start:
         mov     sp, stack_top
-        ; Give back all memory past our own, for the program to run in.
-        mov     bx, program_end + 15
-        shr     bx, 4
-        mov     ah, 4Ah
-        int     21h
+        call    release_memory
 
         mov     dx, keys_name
         mov     di, keys

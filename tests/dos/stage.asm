@@ -17,11 +17,7 @@ KEEP_MODE       equ 0FFh
 
 start:
         mov     sp, stack_top
-        ; Give back all memory past our own, for the program to run in.
-        mov     bx, program_end + 15
-        shr     bx, 4
-        mov     ah, 4Ah
-        int     21h
+        call    release_memory
 
         mov     si, 81h
         mov     di, values

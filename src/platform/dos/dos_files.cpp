@@ -61,6 +61,17 @@ platform::FileHandle Create(uint16_t ax, const char* path) {
   return failed ? platform::kNoFile : static_cast<platform::FileHandle>(ax);
 }
 
+// int 21h AH=3Fh (read) or AH=40h (write): the bytes moved, or -1 when DOS says no.
+int32_t MoveBytes(uint16_t function, platform::FileHandle file, void* buffer, uint16_t count) {
+  uint16_t ax = function;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(file), "c"(count), "d"(Offset(buffer))
+               : "memory");
+  return failed ? -1 : ax;
+}
+
 }  // namespace
 
 namespace platform {
@@ -83,26 +94,14 @@ FileHandle OpenFile(const char* path, uint8_t access) {
 }
 
 int32_t ReadFile(FileHandle file, void* buffer, uint16_t count) {
-  uint16_t ax = 0x3F00;
-  bool failed;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=@ccc"(failed)
-               : "b"(file), "c"(count), "d"(Offset(buffer))
-               : "memory");
-  return failed ? -1 : ax;
+  return MoveBytes(0x3F00, file, buffer, count);
 }
 
 // A full disk: DOS writes what fits and returns the smaller count without an error.
 int32_t WriteFile(FileHandle file, const void* buffer, uint16_t count) {
   // With CX = 0 this function truncates the file at its position instead of writing nothing.
   if (count == 0) return 0;
-  uint16_t ax = 0x4000;
-  bool failed;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=@ccc"(failed)
-               : "b"(file), "c"(count), "d"(Offset(buffer))
-               : "memory");
-  return failed ? -1 : ax;
+  return MoveBytes(0x4000, file, const_cast<void*>(buffer), count);
 }
 
 bool CloseFile(FileHandle file) {
