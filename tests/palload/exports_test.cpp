@@ -66,15 +66,7 @@ std::map<std::string, std::string> ParsedByPython(const char* module, const char
   return leaves;
 }
 
-class Exports : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(folder_.path().empty());
-    file_ = folder_.Put("MINE.PAL", palload_test::TestPaletteFile());
-  }
-  Folder folder_;
-  std::string file_;
-};
+using Exports = palload_test::WithPaletteFile;
 
 TEST_F(Exports, SetvtrgbIsThreeLinesOfSixteenDecimals) {
   Ran ran = Export("setvtrgb", file_);

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -48,6 +50,17 @@ class Folder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A test with the test palette file in a folder of its own.
+class WithPaletteFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    file_ = folder_.Put("MINE.PAL", TestPaletteFile());
+  }
+  Folder folder_;
+  std::string file_;
 };
 
 struct Ran {

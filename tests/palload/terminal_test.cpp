@@ -72,15 +72,7 @@ Outcome RunPalload(const std::vector<std::string>& args, const ptytest::StartOpt
   return RunInTerminal(PALLOAD_BINARY, args, options);
 }
 
-class Applying : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(folder_.path().empty());
-    file_ = folder_.Put("MINE.PAL", palload_test::TestPaletteFile());
-  }
-  Folder folder_;
-  std::string file_;
-};
+using Applying = palload_test::WithPaletteFile;
 
 TEST_F(Applying, SendsTheSixteenOsc4SequencesAndNothingElse) {
   Outcome outcome = RunPalload({file_}, ptytest::StartOptions());
