@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, once; as root it installs them,
-# otherwise it prints the command to run.
+# Installs the Debian packages of the named lists in scripts/packages (build, test), once;
+# as root it installs them, otherwise it prints the command to run.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libvterm-dev libncurses-dev
-  nasm dosbox fp-compiler fp-units-rtl clang libclang-rt-dev
-  x11-xserver-utils xvfb python3 man-db groff-base ncurses-bin)
+here=$(dirname "$0")
+packages=()
+for list in "$@"; do
+  while read -r package; do
+    packages+=("$package")
+  done < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages/$list.txt")
+done
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
@@ -18,5 +22,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+# Another installation running at the same time is waited for, not failed on.
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
