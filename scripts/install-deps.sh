@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of the named lists in scripts/packages (build, test), once;
-# as root it installs them, otherwise it prints the command to run.
+# Installs the Debian packages of the named lists in scripts/packages (build, test) that are
+# missing, and says which; as root it installs them, otherwise it prints the command to run.
 set -euo pipefail
 here=$(dirname "$0")
 packages=()
@@ -20,8 +20,11 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing ${missing[*]}" >&2
+lists=()
+for list in "$@"; do lists+=("scripts/packages/$list.txt"); done
+echo "Installing ${#missing[@]} packages that ${lists[*]} name and this machine lacks:" >&2
+echo "  ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 # Another installation running at the same time is waited for, not failed on.
-apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
+apt-get -o DPkg::Lock::Timeout=600 update
+apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"

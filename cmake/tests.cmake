@@ -1,0 +1,87 @@
+# The tests: on the virtual PC, of the terminal pieces, of the real binaries in a
+# pseudo-terminal, of the DOS programs in DOSBox, of the files by their consumers; and the
+# benchmarks.
+
+add_library(virtual_pc STATIC src/platform/virtual/virtual_machine.cpp
+  src/platform/virtual/virtual_files.cpp)
+target_link_libraries(virtual_pc PUBLIC vga_model)
+
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB VIRTUAL_TEST_SOURCES CONFIGURE_DEPENDS tests/virtual/*_test.cpp)
+add_executable(virtual_tests ${VIRTUAL_TEST_SOURCES})
+target_link_libraries(virtual_tests PRIVATE paledit_app virtual_pc GTest::gtest_main)
+target_include_directories(virtual_tests PRIVATE tests)
+gtest_discover_tests(virtual_tests)
+
+find_library(VTERM_LIBRARY vterm REQUIRED)
+add_executable(terminal_tests
+  tests/terminal/cp437_test.cpp
+  tests/terminal/key_decoder_test.cpp
+  tests/terminal/palette_replies_test.cpp
+  tests/terminal/posix_files_test.cpp
+  tests/terminal/screen_writer_test.cpp
+)
+target_link_libraries(terminal_tests PRIVATE terminal_platform ${VTERM_LIBRARY} GTest::gtest_main)
+gtest_discover_tests(terminal_tests)
+
+# The real binaries in a pseudo-terminal, read by libvterm; the virtual PC runs the same
+# key scripts for comparison.
+add_library(pty_terminal STATIC tests/pty/pty_terminal.cpp)
+target_link_libraries(pty_terminal PUBLIC ${VTERM_LIBRARY} util)
+file(GLOB PTY_TEST_SOURCES CONFIGURE_DEPENDS tests/pty/*_test.cpp)
+add_executable(pty_tests ${PTY_TEST_SOURCES})
+target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc terminal_platform
+  GTest::gtest_main)
+target_include_directories(pty_tests PRIVATE tests)
+target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>")
+add_dependencies(pty_tests paledit)
+gtest_discover_tests(pty_tests)
+
+# Measurements of the terminal program, printed beside their goals (bench/run.sh); not a test.
+add_executable(terminal_bench bench/terminal_bench.cpp)
+target_link_libraries(terminal_bench PRIVATE pty_terminal)
+target_include_directories(terminal_bench PRIVATE tests)
+target_compile_definitions(terminal_bench PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>")
+add_dependencies(terminal_bench paledit)
+
+include(cmake/dos_tests.cmake)
+include(cmake/file_formats.cmake)
+
+# colorbar on the virtual PC and as the real binary in a pseudo-terminal.
+add_library(virtual_console STATIC src/platform/virtual/virtual_console.cpp)
+target_link_libraries(virtual_console PUBLIC virtual_pc)
+
+file(GLOB COLORBAR_TEST_SOURCES CONFIGURE_DEPENDS tests/colorbar/*_test.cpp)
+add_executable(colorbar_tests ${COLORBAR_TEST_SOURCES})
+target_link_libraries(colorbar_tests PRIVATE colorbar_app virtual_console cursor_report
+  pty_terminal terminal_platform GTest::gtest_main)
+target_include_directories(colorbar_tests PRIVATE tests)
+target_compile_definitions(colorbar_tests PRIVATE COLORBAR_BINARY="$<TARGET_FILE:colorbar>")
+add_dependencies(colorbar_tests colorbar)
+gtest_discover_tests(colorbar_tests)
+
+# palload's tests: the real binary on a pseudo-terminal, beside paledit; its themes read by
+# their real consumers; the installation.
+find_program(PALEDIT_XRDB xrdb REQUIRED)
+find_program(PALEDIT_XVFB Xvfb REQUIRED)
+find_program(PALEDIT_MAN man REQUIRED)
+# Debian's own python3, which has tomllib, before any other on the PATH.
+find_program(PALEDIT_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
+add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp)
+target_link_libraries(palload_tests PRIVATE pty_terminal palette_format GTest::gtest_main)
+target_include_directories(palload_tests PRIVATE tests)
+target_compile_definitions(palload_tests PRIVATE
+  PALLOAD_BINARY="$<TARGET_FILE:palload>"
+  PALEDIT_BINARY="$<TARGET_FILE:paledit>"
+  XRDB_BINARY="${PALEDIT_XRDB}"
+  XVFB_BINARY="${PALEDIT_XVFB}"
+  MAN_BINARY="${PALEDIT_MAN}"
+  PYTHON3_BINARY="${PALEDIT_PYTHON3}"
+  CMAKE_BINARY="${CMAKE_COMMAND}"
+  BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(palload_tests palload paledit colorbar)
+gtest_discover_tests(palload_tests)
