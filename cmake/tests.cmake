@@ -21,10 +21,11 @@ add_executable(terminal_tests
   tests/terminal/cp437_test.cpp
   tests/terminal/key_decoder_test.cpp
   tests/terminal/palette_replies_test.cpp
-  tests/terminal/posix_files_test.cpp
   tests/terminal/screen_writer_test.cpp
+  tests/posix/posix_files_test.cpp
 )
-target_link_libraries(terminal_tests PRIVATE terminal_platform ${VTERM_LIBRARY} GTest::gtest_main)
+target_link_libraries(terminal_tests PRIVATE terminal_platform posix_files ${VTERM_LIBRARY}
+  GTest::gtest_main)
 gtest_discover_tests(terminal_tests)
 
 # The real binaries in a pseudo-terminal, read by libvterm; the virtual PC runs the same

@@ -1,6 +1,6 @@
 #include "editor/main_screen.h"
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "editor/palette_commands.h"
 #include "files/loader_program.h"
 #include "files/palette_file.h"

@@ -1,7 +1,7 @@
 #include "editor/palette_commands.h"
 
+#include "core/messages.h"
 #include "editor/main_screen.h"
-#include "editor/messages.h"
 #include "kit/pick_list.h"
 #include "kit/strings.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 // Commands that set the palette from somewhere other than the sliders.
 #pragma once
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "kit/short_string.h"
 
 // The BIOS default text palette.

@@ -1,6 +1,6 @@
 #include "files/loader_program.h"
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "files/save_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "files/palette_file.h"
 
-#include "editor/messages.h"
+#include "core/messages.h"
 #include "files/save_file.h"
 #include "platform/files.h"
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "editor/palette.h"
+#include "core/palette.h"
 
 constexpr int kPaletteFileBytes = 48;
 // Red, green, blue. 63 + 15 + each stays within a byte, so every palette decodes exactly.

@@ -1,6 +1,6 @@
 #include "files/save_dialogs.h"
 
-#include "editor/messages.h"
+#include "core/messages.h"
 #include "kit/ask.h"
 #include "kit/file_picker.h"
 #include "kit/line_editor.h"

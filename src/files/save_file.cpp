@@ -1,6 +1,6 @@
 #include "files/save_file.h"
 
-#include "editor/messages.h"
+#include "core/messages.h"
 #include "files/save_dialogs.h"
 #include "kit/file_picker.h"
 #include "platform/files.h"

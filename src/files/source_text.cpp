@@ -1,6 +1,6 @@
 #include "files/source_text.h"
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "files/save_file.h"
 #include "kit/strings.h"
 

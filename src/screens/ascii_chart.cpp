@@ -1,6 +1,6 @@
 #include "screens/ascii_chart.h"
 
-#include "editor/messages.h"
+#include "core/messages.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/strings.h"

@@ -1,7 +1,7 @@
 #include "screens/color_chart.h"
 
-#include "editor/messages.h"
-#include "editor/palette.h"
+#include "core/messages.h"
+#include "core/palette.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/strings.h"

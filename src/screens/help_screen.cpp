@@ -1,8 +1,8 @@
 #include "screens/help_screen.h"
 
+#include "core/messages.h"
+#include "core/palette.h"
 #include "editor/main_screen.h"
-#include "editor/messages.h"
-#include "editor/palette.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"

@@ -1,6 +1,6 @@
 #include "dos/error_window_demo.h"
 
-#include "editor/messages.h"
+#include "core/messages.h"
 #include "kit/screen.h"
 
 int ErrorWindowDemo() {

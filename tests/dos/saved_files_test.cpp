@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/palette.h"
 #include "dos/dosbox_run.h"
-#include "editor/palette.h"
 #include "files/loader_program.h"
 #include "files/palette_file.h"
 #include "kit/screen.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "files/palette_file.h"
 #include "kit/screen.h"
 #include "platform/virtual/virtual_machine.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "files/source_text.h"
 #include "kit/screen.h"
 #include "platform/virtual/virtual_machine.h"

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
+#include "core/palette.h"
 #include "editor/main_screen.h"
-#include "editor/palette.h"
 #include "platform/terminal/ansi_colors.h"
 #include "platform/virtual/virtual_machine.h"
 #include "pty/pty_terminal.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/palette.h"
 #include "editor/main_screen.h"
-#include "editor/palette.h"
 #include "virtual_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Frame styles, tones and the message windows, on the virtual PC.
+#include "core/messages.h"
 #include "editor/main_screen.h"
-#include "editor/messages.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
 #include "virtual_fixture.h"

@@ -1,12 +1,12 @@
 // The whole-palette commands from the main loop, and the kit's pick list they use.
 #include <map>
 
+#include "core/palette.h"
 #include "editor/main_screen.h"
-#include "editor/palette.h"
 #include "editor/palette_commands.h"
 #include "kit/pick_list.h"
-#include "kit/strings.h"
 #include "kit/screen.h"
+#include "kit/strings.h"
 #include "kit/windows.h"
 #include "virtual_fixture.h"
 

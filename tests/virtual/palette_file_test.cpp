@@ -2,8 +2,8 @@
 // good, short, long, damaged, read-only and vanished files.
 #include <string>
 
+#include "core/palette.h"
 #include "editor/main_screen.h"
-#include "editor/palette.h"
 #include "files/palette_file.h"
 #include "files/save_dialogs.h"
 #include "kit/screen.h"

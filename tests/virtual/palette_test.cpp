@@ -1,5 +1,5 @@
 // The palette model's hardware access, on the virtual PC.
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "kit/screen.h"
 #include "virtual_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/palette.h"
 #include "editor/main_screen.h"
-#include "editor/palette.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
 #include "virtual_fixture.h"

@@ -1,6 +1,6 @@
-#include "editor/messages.h"
+#include "core/messages.h"
 
-#include "editor/palette.h"
+#include "core/palette.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
