@@ -40,6 +40,8 @@ const Key kDel{"Del", "\x1b[3~", keys::kDel};
 const Key kCtrlLeft{"Ctrl-Left", "\x1b[1;5D", keys::kCtrlLeft};
 const Key kCtrlRight{"Ctrl-Right", "\x1b[1;5C", keys::kCtrlRight};
 const Key kF1{"F1", "\x1bOP", keys::kF1};
+const Key kF5{"F5", "\x1b[15~", keys::Extended(0x3F)};
+const Key kF6{"F6", "\x1b[17~", keys::Extended(0x40)};
 const Key kF9{"F9", "\x1b[20~", keys::Extended(0x43)};
 const Key kF10{"F10", "\x1b[21~", keys::kF10};
 const Key kAltC{"Alt-C", "\033c", keys::Extended(0x2E)};
@@ -323,6 +325,31 @@ TEST(PalettePty, AnsweredColoursShowInTheSlidersAndEditsKeepThemSixBit) {
     EXPECT_TRUE(twin.terminal.PaletteSets().empty()) << "the captured colours are not re-sent";
     ASSERT_TRUE(twin.Press(kLeft));
     EXPECT_EQ(twin.terminal.PaletteSets(), std::vector<ptytest::PaletteSet>{c.after_left});
+  }
+}
+
+TEST(PalettePty, UndoneEditsAndResetsGiveTheTerminalsOwnColoursBack) {
+  // xterm's colours lie between DAC steps (its blue #0000ee is 59 of 63, which would be sent
+  // back as #0000ef): only the colours as the terminal reported them restore it to the bit.
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"Left then Right", {kDel, kLeft, kRight}},
+      {"F5 after edits", {kDel, kUp, kLeft, kLeft, kPgDn, kF5}},
+      {"F6 after edits", {kLeft, kDel, kPgUp, kDel, kDel, kDel, kDown, kRight, kF6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twin twin;
+    ASSERT_TRUE(twin.Start());
+    ASSERT_TRUE(twin.Press(c.keys));
+    EXPECT_FALSE(twin.terminal.PaletteSets().empty()) << "the keys changed colours";
+    ptytest::Palette start = ptytest::XtermDefaultPalette();
+    for (int slot = 0; slot < 16; ++slot) {
+      EXPECT_EQ(twin.terminal.palette()[slot], start[slot]) << "slot " << slot;
+    }
   }
 }
 

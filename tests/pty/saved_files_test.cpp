@@ -138,6 +138,32 @@ TEST(SavedFilesPty, F2ThenF4BringsTheColoursBack) {
       << "all 16 colours as they were saved";
 }
 
+TEST(SavedFilesPty, LoadingTheStartPaletteGivesTheTerminalsOwnColoursBack) {
+  // xterm's colours lie between DAC steps, so the file holds them rounded to six bits.
+  Folder folder;
+  ptytest::StartOptions options;
+  options.cwd = folder.path();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs));
+  ASSERT_TRUE(SaveAs(terminal, "start"));
+  ASSERT_TRUE(terminal.WaitFor([&] { return fs::exists(folder.File("START.PAL")); }, kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(18).find("File Name:") ==
+                                            std::string::npos; },
+                               kTimeoutMs));
+  ASSERT_TRUE(terminal.Send(kF7));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.palette() != ptytest::XtermDefaultPalette(); },
+                               kTimeoutMs));
+  ASSERT_TRUE(terminal.Send(kF4));
+  ASSERT_TRUE(terminal.WaitForText("START.PAL", kTimeoutMs)) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.Send("\r"));
+  EXPECT_TRUE(terminal.WaitFor(
+      [&] { return terminal.palette() == ptytest::XtermDefaultPalette(); }, kTimeoutMs));
+  for (int slot = 0; slot < 16; ++slot) {
+    EXPECT_EQ(terminal.palette()[slot], ptytest::XtermDefaultPalette()[slot]) << "slot " << slot;
+  }
+}
+
 TEST(SavedFilesPty, AReplacedFileKeepsItsPermissions) {
   Folder folder;
   Put(folder.File("AB.PAL"), "old");

@@ -210,12 +210,20 @@ TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
   ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
   ptytest::Palette start = terminal.palette();
   VirtualOutcome expected = RunOnVirtualPc(typed, start);
+  // A colour that ends where it started is the terminal's own again, to the bit.
   ptytest::Palette expected_palette = start;
   for (int color = 0; color < 16; ++color) {
     const Pal_rec& entry = expected.palette[color];
-    expected_palette[term::AnsiSlot(color)] = {term::Scale6To8(static_cast<uint8_t>(entry.r)),
-                                               term::Scale6To8(static_cast<uint8_t>(entry.g)),
-                                               term::Scale6To8(static_cast<uint8_t>(entry.b))};
+    const ptytest::Rgb& own = start[term::AnsiSlot(color)];
+    platform::Rgb6 ended{static_cast<uint8_t>(entry.r), static_cast<uint8_t>(entry.g),
+                         static_cast<uint8_t>(entry.b)};
+    platform::Rgb6 started{term::ScaleHexTo6(own.r, 2), term::ScaleHexTo6(own.g, 2),
+                           term::ScaleHexTo6(own.b, 2)};
+    if (ended != started) {
+      expected_palette[term::AnsiSlot(color)] = {term::Scale6To8(ended.red),
+                                                 term::Scale6To8(ended.green),
+                                                 term::Scale6To8(ended.blue)};
+    }
   }
   ASSERT_TRUE(terminal.Send(burst, 10000));
   terminal.WaitFor([&] { return terminal.palette() == expected_palette; }, 20000);

@@ -18,13 +18,16 @@ TEST(PaletteReplies, ReadsEveryReplyFormUntilTheFence) {
     std::string bytes;
     int slot;
     platform::Rgb6 color;
+    term::Rgb8 exact;  // as the terminal has it, sent back when the colour is restored
   };
   const Case cases[] = {
-      {"16-bit, BEL", "\x1b]4;1;rgb:aaaa/0000/5555\a", 1, {42, 0, 21}},
-      {"8-bit, ST", "\x1b]4;12;rgb:ff/55/00\x1b\\", 12, {63, 21, 0}},
-      {"4-bit", "\x1b]4;3;rgb:f/0/8\a", 3, {63, 0, 34}},
-      {"12-bit, upper case", "\x1b]4;15;rgb:FFF/AAA/555\a", 15, {63, 42, 21}},
-      {"bare ESC ends it", "\x1b]4;7;rgb:aa/aa/aa\x1b[?62c", 7, {42, 42, 42}},
+      {"16-bit, BEL", "\x1b]4;1;rgb:aaaa/0000/5555\a", 1, {42, 0, 21}, {0xaa, 0, 0x55}},
+      {"8-bit, ST", "\x1b]4;12;rgb:ff/55/00\x1b\\", 12, {63, 21, 0}, {0xff, 0x55, 0}},
+      {"4-bit", "\x1b]4;3;rgb:f/0/8\a", 3, {63, 0, 34}, {0xff, 0, 0x88}},
+      {"12-bit, upper case", "\x1b]4;15;rgb:FFF/AAA/555\a", 15, {63, 42, 21}, {0xff, 0xaa, 0x55}},
+      {"bare ESC ends it", "\x1b]4;7;rgb:aa/aa/aa\x1b[?62c", 7, {42, 42, 42}, {0xaa, 0xaa, 0xaa}},
+      {"between DAC steps", "\x1b]4;4;rgb:0000/0000/eeee\a", 4, {0, 0, 59}, {0, 0, 0xee}},
+      {"16-bit rounded", "\x1b]4;5;rgb:0080/017f/ff7f\a", 5, {0, 0, 63}, {0x00, 0x01, 0xff}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -32,6 +35,7 @@ TEST(PaletteReplies, ReadsEveryReplyFormUntilTheFence) {
     EXPECT_TRUE(replies.FenceSeen());
     ASSERT_TRUE(replies.Answered(c.slot));
     EXPECT_EQ(replies.Color(c.slot), c.color);
+    EXPECT_TRUE(replies.Exact(c.slot) == c.exact);
     for (int slot = 0; slot < 16; ++slot) {
       if (slot != c.slot) {
         EXPECT_FALSE(replies.Answered(slot));

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/terminal/ansi_colors.h"
 
 namespace term {
 
@@ -17,7 +16,8 @@ const size_t kPaletteQueriesLength = sizeof kPaletteQueries - 1;
 
 namespace {
 
-// One component: 1 to 4 hex digits up to the next '/' or the end.
+// One component: 1 to 4 hex digits up to the next '/' or the end, as a fraction of their
+// full scale in eight bits.
 bool ParseComponent(const char** text, uint8_t* value) {
   uint32_t number = 0;
   int digits = 0;
@@ -30,7 +30,8 @@ bool ParseComponent(const char** text, uint8_t* value) {
     number = number * 16 + static_cast<uint32_t>(digit);
   }
   if (digits == 0) return false;
-  *value = ScaleHexTo6(number, digits);
+  uint32_t full_scale = (1u << (4 * digits)) - 1;
+  *value = static_cast<uint8_t>((number * 255 + full_scale / 2) / full_scale);
   *text += digits;
   return true;
 }
@@ -91,7 +92,7 @@ void PaletteReplies::FinishOsc() {
   long slot = strtol(sequence_ + 2, &rest, 10);
   if (rest == sequence_ + 2 || slot < 0 || slot > 15 || strncmp(rest, ";rgb:", 5) != 0) return;
   const char* text = rest + 5;
-  platform::Rgb6 color;
+  Rgb8 color;
   if (!ParseComponent(&text, &color.red) || *text++ != '/' ||
       !ParseComponent(&text, &color.green) || *text++ != '/' ||
       !ParseComponent(&text, &color.blue) || *text != '\0') {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "platform/model/vga_model.h"
+#include "platform/terminal/terminal_palette.h"
 
 namespace term {
 
@@ -21,9 +22,11 @@ class PaletteReplies {
  public:
   void Feed(const uint8_t* bytes, size_t count);
   bool FenceSeen() const { return fence_seen_; }
-  // Whether slot 0..15 was answered, and with what.
+  // Whether slot 0..15 was answered, and with what: as the terminal has it, and as the
+  // nearest DAC colour.
   bool Answered(int slot) const { return answered_[slot]; }
-  platform::Rgb6 Color(int slot) const { return colors_[slot]; }
+  Rgb8 Exact(int slot) const { return colors_[slot]; }
+  platform::Rgb6 Color(int slot) const { return ToRgb6(colors_[slot]); }
 
  private:
   enum class State { kGround, kEscape, kOsc, kOscEscape, kCsi };
@@ -35,7 +38,7 @@ class PaletteReplies {
   size_t sequence_length_ = 0;
   bool fence_seen_ = false;
   bool answered_[16] = {};
-  platform::Rgb6 colors_[16] = {};
+  Rgb8 colors_[16] = {};
 };
 
 }  // namespace term

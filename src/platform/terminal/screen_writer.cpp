@@ -25,6 +25,11 @@ void ScreenWriter::AssumePalette(int vga_color, platform::Rgb6 color) {
   palette_shown_[vga_color] = color;
 }
 
+void ScreenWriter::AssumePalette(int vga_color, Rgb8 reported) {
+  AssumePalette(vga_color, ToRgb6(reported));
+  start_colors_.Take(AnsiSlot(vga_color), reported);
+}
+
 void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vga,
                            CursorView cursor, std::string* out) {
   bool color_changed[16];
@@ -51,7 +56,7 @@ void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, bool changed[16]
     palette_shown_[color] = shown;
     if (mode_ == ColorMode::kColor256) nearest256_[color] = Nearest256(shown);
     if (mode_ == ColorMode::kOsc4Palette) {
-      AppendOsc4Color(AnsiSlot(color), shown, out);
+      AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), out);
     } else if (mode_ == ColorMode::kConsoleEscape) {
       AppendConsoleColor(AnsiSlot(color), shown, out);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/model/vga_model.h"
 #include "platform/platform.h"
+#include "platform/terminal/terminal_palette.h"
 
 namespace term {
 
@@ -39,8 +40,10 @@ class ScreenWriter {
 
   // The terminal's screen is unknown: the next Present repaints every cell.
   void Invalidate() { screen_known_ = false; }
-  // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up).
+  // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up): as a DAC
+  // colour, or as the terminal reported it, which is sent again whenever the colour comes back.
   void AssumePalette(int vga_color, platform::Rgb6 color);
+  void AssumePalette(int vga_color, Rgb8 reported);
 
   // Appends to `out` what brings the terminal to `cells`, `vga`'s colours and `cursor`.
   void Present(const CellBuffer& cells, const platform::VgaModel& vga, CursorView cursor,
@@ -65,6 +68,7 @@ class ScreenWriter {
   bool shown_blinking_ = true;
   bool palette_known_[16] = {};
   platform::Rgb6 palette_shown_[16] = {};
+  StartColors start_colors_;  // by ANSI slot
   int nearest256_[16] = {};  // each colour's place in the 256-colour table, found once
   // Where the terminal's cursor is, -1 when unknown.
   int cursor_row_ = -1, cursor_column_ = -1;

@@ -138,9 +138,9 @@ void CollectKeys() {
   while (terminal.decoder.Next(&key)) terminal.keys.push_back(key);
 }
 
-void TakeTerminalColor(int color, platform::Rgb6 shown) {
-  terminal.vga.dac[terminal.vga.palette_register[color]] = shown;
-  terminal.writer.AssumePalette(color, shown);
+void TakeTerminalColor(int color, term::Rgb8 reported) {
+  terminal.vga.dac[terminal.vga.palette_register[color]] = term::ToRgb6(reported);
+  terminal.writer.AssumePalette(color, reported);
 }
 
 // Asks for the 16 slots; false when the terminal answered none of them.
@@ -165,7 +165,7 @@ bool QueryPalette() {
   for (int color = 0; color < 16; ++color) {
     int slot = term::AnsiSlot(color);
     if (!replies.Answered(slot)) continue;
-    TakeTerminalColor(color, replies.Color(slot));
+    TakeTerminalColor(color, replies.Exact(slot));
     answered = true;
   }
   return answered;
@@ -175,9 +175,7 @@ bool ReadConsoleMap() {
   if (!term::ReadConsoleMap(kOutput, terminal.console_map)) return false;
   for (int color = 0; color < 16; ++color) {
     const uint8_t* entry = terminal.console_map + 3 * term::AnsiSlot(color);
-    TakeTerminalColor(color, platform::Rgb6{term::ScaleHexTo6(entry[0], 2),
-                                            term::ScaleHexTo6(entry[1], 2),
-                                            term::ScaleHexTo6(entry[2], 2)});
+    TakeTerminalColor(color, term::Rgb8{entry[0], entry[1], entry[2]});
   }
   return true;
 }

@@ -20,6 +20,24 @@ void AppendHex2(uint8_t value, std::string* out) {
 
 }  // namespace
 
+Rgb8 ToRgb8(platform::Rgb6 color) {
+  return Rgb8{Scale6To8(color.red), Scale6To8(color.green), Scale6To8(color.blue)};
+}
+
+platform::Rgb6 ToRgb6(Rgb8 color) {
+  return platform::Rgb6{ScaleHexTo6(color.red, 2), ScaleHexTo6(color.green, 2),
+                        ScaleHexTo6(color.blue, 2)};
+}
+
+void StartColors::Take(int slot, Rgb8 color) {
+  known_[slot] = true;
+  colors_[slot] = color;
+}
+
+Rgb8 StartColors::ToSend(int slot, platform::Rgb6 color) const {
+  return known_[slot] && ToRgb6(colors_[slot]) == color ? colors_[slot] : ToRgb8(color);
+}
+
 bool EnvironmentSays(const char* name, const char* value) {
   const char* actual = getenv(name);
   return actual != nullptr && (value == nullptr || strcmp(actual, value) == 0);
@@ -47,15 +65,19 @@ PaletteAccess FindPaletteAccess(int fd) {
 }
 
 void AppendOsc4Color(int slot, platform::Rgb6 color, std::string* out) {
+  AppendOsc4Color(slot, ToRgb8(color), out);
+}
+
+void AppendOsc4Color(int slot, Rgb8 color, std::string* out) {
   // OSC 4: one slot of the terminal's palette, ended by BEL, which every such terminal takes.
   *out += "\x1b]4;";
   *out += std::to_string(slot);
   *out += ";rgb:";
-  AppendHex2(Scale6To8(color.red), out);
+  AppendHex2(color.red, out);
   *out += '/';
-  AppendHex2(Scale6To8(color.green), out);
+  AppendHex2(color.green, out);
   *out += '/';
-  AppendHex2(Scale6To8(color.blue), out);
+  AppendHex2(color.blue, out);
   *out += '\a';
 }
 

@@ -11,6 +11,32 @@
 
 namespace term {
 
+// A colour as terminals report and take it: eight bits a component.
+struct Rgb8 {
+  uint8_t red, green, blue;
+  bool operator==(const Rgb8& other) const {
+    return red == other.red && green == other.green && blue == other.blue;
+  }
+  bool operator!=(const Rgb8& other) const { return !(*this == other); }
+};
+Rgb8 ToRgb8(platform::Rgb6 color);
+// Rounded to the nearest DAC step.
+platform::Rgb6 ToRgb6(Rgb8 color);
+
+// The colours a terminal showed at start, as it reported them. A colour set back to what it
+// was then is sent as the terminal had it, not as its six bits scaled up, so that an undone
+// edit or a reset gives the terminal's own colours back to the bit.
+class StartColors {
+ public:
+  void Take(int slot, Rgb8 color);
+  // What slot 0..15 is sent to show `color`.
+  Rgb8 ToSend(int slot, platform::Rgb6 color) const;
+
+ private:
+  bool known_[16] = {};
+  Rgb8 colors_[16] = {};
+};
+
 enum class PaletteAccess {
   // The Linux console device itself: its colour-map ioctls, or its escape where they are
   // refused.
@@ -33,8 +59,9 @@ const char* PaletteChangesIgnoredBy();
 // Whether the environment has `name`, and when `value` is not nullptr, with that value.
 bool EnvironmentSays(const char* name, const char* value);
 
-// One ANSI slot 0..15 set to a colour of six bits a component, scaled to eight.
+// One ANSI slot 0..15 set to a colour, of six bits a component scaled to eight, or as given.
 void AppendOsc4Color(int slot, platform::Rgb6 color, std::string* out);
+void AppendOsc4Color(int slot, Rgb8 color, std::string* out);
 void AppendConsoleColor(int slot, platform::Rgb6 color, std::string* out);
 
 // The console's colour map: red, green and blue of eight bits for the 16 slots, in ANSI order.
