@@ -1,18 +1,16 @@
 #include "core/messages.h"
 
-#include "core/palette.h"
+#include "kit/clock.h"
 #include "kit/keyboard.h"
+#include "kit/program.h"
 #include "kit/screen.h"
+#include "kit/tones.h"
 #include "kit/windows.h"
-#include "platform/platform.h"
 
 namespace {
 
-const FrameSet kFrameStyles[3] = {
-    {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3},  // ┌ └ ┐ ┘ ─ │
-    {0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3},  // ╒ ╘ ╕ ╛ ═ │
-    {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA},  // ╔ ╚ ╗ ╝ ═ ║
-};
+const FrameSet* const kFrameStyles[3] = {&single_line_frame, &double_rule_frame,
+                                         &double_line_frame};
 
 struct ToneSpec {
   uint16_t hertz;
@@ -28,7 +26,7 @@ constexpr int kErrorInsideWidth = 58;    // columns 11..68
 
 void SetFrameStyle(int16_t style) {
   if (style < 1 || style > 3) return;
-  const FrameSet& f = kFrameStyles[style - 1];
+  const FrameSet& f = *kFrameStyles[style - 1];
   UseFrameChars(f.vertical, f.horizontal, f.lower_right, f.upper_right, f.lower_left,
                 f.upper_left);
 }
@@ -84,5 +82,5 @@ void FatalExit() {
   NormalCursor();
   WriteConsole("Insufficient Memory - Program terminated.\r\n");
   // A program that could not go on says so to its caller, too.
-  platform::Exit(1);
+  ExitProgram(1);
 }

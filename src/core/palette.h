@@ -1,4 +1,4 @@
-// The editor's picture of the 16-colour text palette and every access to the palette hardware.
+// The editor's picture of the 16-colour text palette, and how it reaches the hardware.
 //
 // Text colour i selects palette register i, which names a DAC register, which holds the red,
 // green and blue intensities (six bits each). The editor keeps, per colour, that DAC register
@@ -38,19 +38,6 @@ extern const char* const color_names[16];
 extern const int16_t default_dac_index[16];
 // default_dac_index as two right-aligned characters each.
 extern const char* const dac_labels[16];
-
-// The hardware services, one BIOS or DOS call each. Register bytes take the low byte of
-// their argument.
-int16_t GetPalReg(int16_t index);
-void SetPalReg(int16_t index, int16_t value);
-void GetDac(int16_t reg, int16_t* r, int16_t* g, int16_t* b);
-// Each component goes to the DAC as its signed remainder modulo 64 (so 64 shows as 0, -1 as 63).
-void SetDac(int16_t reg, int16_t r, int16_t g, int16_t b);
-void SumToGray(int16_t first, int16_t count);
-// Turns default palette loading on mode set back on, only if the BIOS has it switched off.
-void EnableDefaultPaletteLoading();
-// Discards every key typed ahead.
-void FlushKeyboard();
 
 // start_pal and work_pal from the hardware.
 void CapturePalette();

@@ -7,8 +7,9 @@
 #include "files/save_dialogs.h"
 #include "files/source_text.h"
 #include "kit/keyboard.h"
+#include "kit/palette_hardware.h"
+#include "kit/program.h"
 #include "kit/strings.h"
-#include "platform/platform.h"
 #include "screens/ascii_chart.h"
 #include "screens/color_chart.h"
 #include "screens/help_screen.h"
@@ -19,8 +20,6 @@ int cur_row;
 int marker_col;
 int thumb_col[3];
 ShortStr slider_bar;
-
-const FrameSet single_box_frame = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3};
 
 namespace {
 
@@ -161,7 +160,7 @@ void ApplySelected() {
   ClearWindow();
   SetBlinkMode(1);
   // The palette stays as edited, as it would on the VGA.
-  platform::Exit(0);
+  ExitProgram(0);
 }
 
 void Dispatch(uint8_t scan_code) {
@@ -264,7 +263,7 @@ void StartEditor() {
   CurrentAttr = 0x0F;
   WriteConsole(ShortStr("                TINTMASTERWORKS ") + "-" + " VGA Palette Utility  v" +
                "1.1" + "\r\n");
-  DrawBox(1, 2, 79, 25, kTextAttr, single_box_frame);
+  DrawBox(1, 2, 79, 25, kTextAttr, single_line_frame);
   CurrentAttr = kTextAttr;
   DrawColorBar();
   for (int component = 0; component < 3; ++component) {
@@ -291,7 +290,7 @@ void RefreshSliders() {
 }
 
 void DrawSample(int c) {
-  DrawBox(8, 9, 71, 14, kTextAttr, single_box_frame);
+  DrawBox(8, 9, 71, 14, kTextAttr, single_line_frame);
   for (int row = 10; row <= 13; ++row) FillAt(60, kBlock[0], row, 10, static_cast<uint8_t>(c));
   WriteAt(ShortStr("Color (") + LongToStr(cur_color) + ") " + color_names[c] + " ", 8, 31,
           kTextAttr);

@@ -13,9 +13,6 @@ extern int marker_col;    // first column of the selection markers: 8 + 4 * cur_
 extern int thumb_col[3];  // column of each slider's thumb, following its value
 extern ShortStr slider_bar;
 
-// ┌ └ ┐ ┘ ─ │, in DrawBox order.
-extern const FrameSet single_box_frame;
-
 // Clears the screen, captures the palette and draws the main screen.
 void StartEditor();
 // Dispatches keys until F10 ends the program.

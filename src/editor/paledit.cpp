@@ -1,6 +1,5 @@
 #include "editor/main_screen.h"
-#include "kit/screen.h"
-#include "platform/platform.h"
+#include "kit/program.h"
 
 int ProgramMain() {
   KitInit();

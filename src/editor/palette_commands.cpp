@@ -2,9 +2,11 @@
 
 #include "core/messages.h"
 #include "editor/main_screen.h"
+#include "kit/clock.h"
+#include "kit/keyboard.h"
+#include "kit/palette_hardware.h"
 #include "kit/pick_list.h"
 #include "kit/strings.h"
-#include "platform/platform.h"
 
 const Pal_table default_pal = {{
     {0, 0, 0, 0},     {1, 0, 0, 42},    {2, 0, 42, 0},    {3, 0, 42, 42},
@@ -102,7 +104,7 @@ void SelectPalette() {
 
 void RandomColors() {
   // A zero state would stay zero.
-  random_state = platform::TimeOfDay() * 2654435761u | 1;
+  random_state = TimeOfDay() * 2654435761u | 1;
   for (int i = 1; i <= 14; ++i) {
     work_pal[i].r = RandomComponent();
     work_pal[i].g = RandomComponent();

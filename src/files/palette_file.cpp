@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "files/save_file.h"
-#include "platform/files.h"
+#include "kit/files.h"
 
 namespace {
 
@@ -21,14 +21,14 @@ void WritePaletteFile(const ShortStr& name) {
 }
 
 bool ReadPaletteFile(const ShortStr& name) {
-  platform::FileHandle file = platform::OpenFile(ToPath(name).text, platform::kOpenRead);
-  if (file == platform::kNoFile) {
+  FileHandle file = OpenFile(name, kOpenRead);
+  if (file == kNoFile) {
     Refuse(" Unable to open ", name);
     return false;
   }
   uint8_t bytes[kPaletteFileBytes];
-  int32_t count = platform::ReadFile(file, bytes, kPaletteFileBytes);
-  platform::CloseFile(file);
+  int32_t count = ReadFile(file, bytes, kPaletteFileBytes);
+  CloseFile(file);
   Pal_table loaded = work_pal;
   PaletteFileVerdict verdict =
       count < 0 ? PaletteFileVerdict::kTooShort : DecodePaletteFile(bytes, count, loaded);

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "kit/ask.h"
 #include "kit/file_picker.h"
+#include "kit/files.h"
 #include "kit/line_editor.h"
 #include "kit/pick_list.h"
 #include "kit/screen.h"

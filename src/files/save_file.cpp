@@ -2,8 +2,7 @@
 
 #include "core/messages.h"
 #include "files/save_dialogs.h"
-#include "kit/file_picker.h"
-#include "platform/files.h"
+#include "kit/files.h"
 
 namespace {
 
@@ -25,9 +24,9 @@ ShortStr PendingName(const ShortStr& name) {
   return name.Substring(0, end) + kPendingExtension;
 }
 
-bool WriteAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
-  bool written = platform::WriteFile(file, bytes, count) == count;
-  bool closed = platform::CloseFile(file);
+bool WriteAll(FileHandle file, const uint8_t* bytes, uint16_t count) {
+  bool written = WriteFile(file, bytes, count) == count;
+  bool closed = CloseFile(file);
   return written && closed;
 }
 
@@ -36,35 +35,32 @@ bool WriteAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
 void SaveFile(const ShortStr& name, const uint8_t* bytes, uint16_t count,
               const char* create_failure) {
   if (!ConfirmOverwrite(name)) return;
-  PathBuffer target = ToPath(name);
-  PathBuffer pending = ToPath(PendingName(name));
+  ShortStr pending = PendingName(name);
   // A file that can be opened for writing is replaced only once its successor is complete.
   // Where that cannot be done, the file is written in place, as DOS writes it: a link would
   // be replaced instead of the file it leads to, a directory that takes no new name would
   // refuse the save altogether, and a file of the pending name is the user's own. Any other
   // name is created in place: when the file is there but cannot be written to, the create
   // fails, as it would for the file itself.
-  platform::FileHandle file = platform::kNoFile;
-  if (FileExists(name) && platform::IsPlainFile(target.text)) {
-    file = platform::CreateNewFile(pending.text);
-  }
-  bool replacing = file != platform::kNoFile;
-  const char* written = replacing ? pending.text : target.text;
-  if (!replacing) file = platform::CreateFile(target.text);
-  if (file == platform::kNoFile) {
+  FileHandle file = kNoFile;
+  if (FileExists(name) && IsPlainFile(name)) file = CreateNewFile(pending);
+  bool replacing = file != kNoFile;
+  const ShortStr& written = replacing ? pending : name;
+  if (!replacing) file = CreateFile(name);
+  if (file == kNoFile) {
     ErrorWindow(ShortStr(create_failure) + name);
     return;
   }
   if (!WriteAll(file, bytes, count)) {
     // Half a file is worse than none: a cut-off loader program would crash when run. A link
     // stays: deleting it would only lose the way to the file, not the half of it.
-    if (replacing || platform::IsPlainFile(written)) platform::DeleteFile(written);
+    if (replacing || IsPlainFile(written)) DeleteFile(written);
     ErrorWindow(ShortStr(" Unable to write file ") + name);
     return;
   }
   // Where replacing means deleting first, a failed rename may leave the pending file as the
   // only copy: it stays.
-  if (replacing && !platform::ReplaceFile(written, target.text)) {
+  if (replacing && !ReplaceFile(written, name)) {
     ErrorWindow(ShortStr(" Unable to write file ") + name);
   }
 }

@@ -4,7 +4,6 @@
 
 #include <stdint.h>
 
-#include "kit/file_picker.h"
 #include "kit/short_string.h"
 
 // Writes `count` bytes to the file `name` once ConfirmOverwrite allows it. A file that cannot

@@ -1,5 +1,6 @@
 #include "kit/file_picker.h"
 
+#include "kit/files.h"
 #include "kit/strings.h"
 #include "platform/files.h"
 
@@ -161,20 +162,6 @@ __attribute__((noinline)) void Collect(const ShortStr& mask, uint8_t attributes,
 }
 
 }  // namespace
-
-PathBuffer ToPath(const ShortStr& name) {
-  PathBuffer path;
-  for (int i = 0; i < name.Length(); ++i) path.text[i] = static_cast<char>(name[i]);
-  path.text[name.Length()] = '\0';
-  return path;
-}
-
-bool FileExists(const ShortStr& name) {
-  platform::FileHandle file = platform::OpenFile(ToPath(name).text, platform::kOpenReadWrite);
-  if (file == platform::kNoFile) return false;
-  platform::CloseFile(file);
-  return true;
-}
 
 int PickFile(const ShortStr& mask, uint8_t attributes, int left, int top, int bottom, int columns,
              const PickColors& colors, ShortStr& name) {

@@ -1,20 +1,10 @@
-// Files for the dialogs: whether one is there, and a list of the current directory's files
-// to pick one from.
+// A list of the current directory's files to pick one from.
 #pragma once
 
 #include <stdint.h>
 
 #include "kit/pick_list.h"
 #include "kit/short_string.h"
-
-// A name as the platform's file calls take it: NUL-terminated.
-struct PathBuffer {
-  char text[ShortStr::kMaxLength + 1];
-};
-PathBuffer ToPath(const ShortStr& name);
-
-// Whether the file can be opened for reading and writing.
-bool FileExists(const ShortStr& name);
 
 // Shows each file's size, date and time beside its name. Off until set; keeps its value.
 extern bool PickFileDetails;

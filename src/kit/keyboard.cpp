@@ -31,6 +31,4 @@ uint8_t GetKey() {
 
 bool KeyWaiting() { return scan_code_pending || platform::KeystrokeAvailable(); }
 
-void Pause(uint16_t milliseconds) { platform::Delay(milliseconds); }
-void Tone(uint16_t hertz) { platform::SpeakerOn(hertz); }
-void ToneOff() { platform::SpeakerOff(); }
+void FlushKeyboard() { platform::FlushTypeAhead(); }

@@ -1,4 +1,4 @@
-// Keys and tones.
+// Keys.
 #pragma once
 
 #include <stdint.h>
@@ -10,9 +10,8 @@ uint8_t GetKey();
 // Whether GetKey would return at once.
 bool KeyWaiting();
 
-void Pause(uint16_t milliseconds);
-void Tone(uint16_t hertz);
-void ToneOff();
+// Discards every key typed ahead.
+void FlushKeyboard();
 
 // Forgets a scan code that GetKey still holds back.
 void ResetKeyboard();

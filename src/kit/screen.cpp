@@ -1,13 +1,13 @@
 #include "kit/screen.h"
 
-#include "kit/keyboard.h"
-#include "kit/line_editor.h"
-#include "kit/pick_list.h"
-#include "kit/windows.h"
 #include "platform/platform.h"
 
 uint8_t CurrentAttr;
 TextWindow text_window;
+
+const FrameSet single_line_frame = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3};
+const FrameSet double_rule_frame = {0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
+const FrameSet double_line_frame = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 
 namespace {
 
@@ -59,17 +59,13 @@ void NewLine() {
 
 }  // namespace
 
-void KitInit() {
+void ResetScreen() {
   CurrentAttr = 0x07;
   text_window = TextWindow{1, 1, platform::kScreenColumns, platform::kScreenRows};
   cursor_column = 1;
   cursor_row = 1;
   cursor_start_line = 0x06;
   cursor_end_line = 0x07;
-  ResetWindows();
-  ResetKeyboard();
-  ResetPickSettings();
-  ResetEditSettings();
 }
 
 void SetTextWindow(int left, int top, int right, int bottom) {

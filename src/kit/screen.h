@@ -20,9 +20,13 @@ extern TextWindow text_window;
 struct FrameSet {
   uint8_t upper_left, lower_left, upper_right, lower_right, horizontal, vertical;
 };
+// The frames of code page 437.
+extern const FrameSet single_line_frame;  // ┌ └ ┐ ┘ ─ │
+extern const FrameSet double_rule_frame;  // ╒ ╘ ╕ ╛ ═ │: double top and bottom
+extern const FrameSet double_line_frame;  // ╔ ╚ ╗ ╝ ═ ║
 
-// The kit's state as a freshly started program finds it.
-void KitInit();
+// CurrentAttr, the text window and the cursor as a freshly started program finds them.
+void ResetScreen();
 
 void SetTextWindow(int left, int top, int right, int bottom);
 // Blanks the text window in CurrentAttr and puts the cursor in its top-left corner.

@@ -22,7 +22,7 @@ int pool_used;  // windows close in reverse order, so the pool is a stack
 }  // namespace
 
 void ResetWindows() {
-  UseFrameChars(0xB3, 0xC4, 0xD9, 0xBF, 0xC0, 0xDA);
+  frame_chars = single_line_frame;
   open_count = 0;
   pool_used = 0;
 }

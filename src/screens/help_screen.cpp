@@ -1,8 +1,7 @@
 #include "screens/help_screen.h"
 
 #include "core/messages.h"
-#include "core/palette.h"
-#include "editor/main_screen.h"
+#include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
@@ -62,9 +61,9 @@ void WriteLines(const HelpLine (&lines)[N]) {
 // A box lit from the upper right: the top edge after its first corner, the right edge and the
 // lower-right corner turn light, the rest stays dark.
 void DrawShadedBox(int top, int bottom) {
-  DrawBox(kBoxLeft, top, kBoxRight, bottom, kShadowAttr, single_box_frame);
+  DrawBox(kBoxLeft, top, kBoxRight, bottom, kShadowAttr, single_line_frame);
   SetAttrAt(kBoxRight - kBoxLeft, top, kBoxLeft + 1, kWindowAttr);
-  WriteDown(RepeatChar(static_cast<char>(single_box_frame.vertical), bottom - top - 1), top + 1,
+  WriteDown(RepeatChar(static_cast<char>(single_line_frame.vertical), bottom - top - 1), top + 1,
             kBoxRight, kWindowAttr);
   SetAttrAt(1, bottom, kBoxRight, kWindowAttr);
 }

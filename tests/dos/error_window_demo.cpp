@@ -1,6 +1,7 @@
 #include "dos/error_window_demo.h"
 
 #include "core/messages.h"
+#include "kit/program.h"
 #include "kit/screen.h"
 
 int ErrorWindowDemo() {

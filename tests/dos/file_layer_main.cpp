@@ -14,6 +14,7 @@
 //   P <code> <name>                                         PickFile, details on
 // Numbers are decimal; the date and time are four hex digits; 1 is true and 0 false.
 #include "kit/file_picker.h"
+#include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "platform/files.h"

@@ -11,6 +11,7 @@
 #include "dos/dosbox_run.h"
 #include "files/loader_program.h"
 #include "files/palette_file.h"
+#include "kit/program.h"
 #include "kit/screen.h"
 #include "platform/model/vga_model.h"
 #include "platform/virtual/virtual_machine.h"

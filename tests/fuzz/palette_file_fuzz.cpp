@@ -10,6 +10,7 @@
 
 #include "core/palette.h"
 #include "files/palette_file.h"
+#include "kit/program.h"
 #include "kit/screen.h"
 #include "platform/virtual/virtual_machine.h"
 

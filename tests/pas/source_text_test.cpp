@@ -13,6 +13,7 @@
 
 #include "core/palette.h"
 #include "files/source_text.h"
+#include "kit/program.h"
 #include "kit/screen.h"
 #include "platform/virtual/virtual_machine.h"
 

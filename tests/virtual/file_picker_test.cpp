@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kit/file_picker.h"
+#include "kit/files.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
 #include "virtual_fixture.h"

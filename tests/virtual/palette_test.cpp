@@ -1,5 +1,7 @@
 // The palette model's hardware access, on the virtual PC.
 #include "core/palette.h"
+#include "kit/keyboard.h"
+#include "kit/palette_hardware.h"
 #include "kit/screen.h"
 #include "virtual_fixture.h"
 

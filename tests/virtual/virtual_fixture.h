@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/short_string.h"
 #include "editor/main_screen.h"

@@ -1,0 +1,32 @@
+// Disk files named as the user names them: a name of the program's own strings, turned into
+// the path the platform's file calls take (platform/files.h says what each call does). Handles
+// and results are the DOS ones.
+#pragma once
+
+#include <stdint.h>
+
+#include "kit/short_string.h"
+
+using FileHandle = int16_t;
+constexpr FileHandle kNoFile = -1;
+
+// A name as the platform's file calls take it: NUL-terminated.
+struct PathBuffer {
+  char text[ShortStr::kMaxLength + 1];
+};
+PathBuffer ToPath(const ShortStr& name);
+
+// Whether the file can be opened for reading and writing.
+bool FileExists(const ShortStr& name);
+
+constexpr uint8_t kOpenRead = 0;
+constexpr uint8_t kOpenReadWrite = 2;
+FileHandle OpenFile(const ShortStr& name, uint8_t access);
+FileHandle CreateFile(const ShortStr& name);
+FileHandle CreateNewFile(const ShortStr& name);
+bool IsPlainFile(const ShortStr& name);
+int32_t ReadFile(FileHandle file, void* buffer, uint16_t count);
+int32_t WriteFile(FileHandle file, const void* buffer, uint16_t count);
+bool CloseFile(FileHandle file);
+bool DeleteFile(const ShortStr& name);
+bool ReplaceFile(const ShortStr& written, const ShortStr& target);

@@ -1,0 +1,18 @@
+#include "kit/program.h"
+
+#include "kit/keyboard.h"
+#include "kit/line_editor.h"
+#include "kit/pick_list.h"
+#include "kit/screen.h"
+#include "kit/windows.h"
+#include "platform/platform.h"
+
+void KitInit() {
+  ResetScreen();
+  ResetWindows();
+  ResetKeyboard();
+  ResetPickSettings();
+  ResetEditSettings();
+}
+
+void ExitProgram(uint8_t code) { platform::Exit(code); }
