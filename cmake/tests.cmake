@@ -71,6 +71,18 @@ find_program(PALEDIT_XVFB Xvfb REQUIRED)
 find_program(PALEDIT_MAN man REQUIRED)
 # Debian's own python3, which has tomllib, before any other on the PATH.
 find_program(PALEDIT_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+
+# The layers of src/: each folder includes only the folders below it, and the application
+# reaches the machine only through the kit. The check prints the folders' include graph; on a
+# tree of two crossings it must find both.
+add_test(NAME include_layers
+  COMMAND ${PALEDIT_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py ${PROJECT_SOURCE_DIR}/src)
+add_test(NAME include_layers_refuse_crossings
+  COMMAND ${PALEDIT_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py
+          ${PROJECT_SOURCE_DIR}/tests/layers/src)
+set_tests_properties(include_layers_refuse_crossings PROPERTIES
+  PASS_REGULAR_EXPRESSION "\n2 include\\(s\\) break the layers")
+
 file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
 add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp)
 target_link_libraries(palload_tests PRIVATE pty_terminal palette_format GTest::gtest_main)
