@@ -107,26 +107,57 @@ std::string ColourDifference(const ptytest::CellColor& shown, int vga_color,
   return text.str();
 }
 
-// Where the terminal's screen, cursor or palette differs from the virtual PC's, or "".
+// Whether the virtual PC's screen is blanks on black throughout, as a program clears it on its
+// way out; the terminal shows that in its own colours.
+bool ClearedToBlack(const virtual_pc::Machine& pc) {
+  for (const auto& row : pc.screen) {
+    for (platform::Cell cell : row) {
+      uint8_t background = platform::CellAttribute(cell) >> 4;
+      if (pc.vga.blinking) background &= 7;
+      if (term::Cp437ToUnicode(platform::CellCharacter(cell)) != U' ' || background != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Where the terminal's screen, cursor or palette differs from the virtual PC's, or "". Cells
+// are compared as they look: a blank shows only its background, and a full block that does
+// not blink is its colour over the whole cell, which the terminal draws as a blank in it.
 std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::Machine& pc,
                        Colouring colouring, bool exited) {
+  bool own_colours = exited && ClearedToBlack(pc);
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column) {
       platform::Cell cell = pc.screen[row][column];
       uint8_t attr = platform::CellAttribute(cell);
-      bool bit7 = (attr & 0x80) != 0;
+      bool blinks = (attr & 0x80) != 0 && pc.vga.blinking;
+      int foreground = attr & 0x0F;
       int background = pc.vga.blinking ? (attr >> 4) & 7 : attr >> 4;
       ptytest::Cell shown = terminal.CellAt(row, column);
       std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
       uint32_t glyph = term::Cp437ToUnicode(platform::CellCharacter(cell));
+      if (glyph == U'\u2588' && !blinks) {
+        glyph = U' ';
+        background = foreground;
+      }
       if (static_cast<uint32_t>(shown.glyph) != glyph) {
         return where + ": glyph " + Hex(shown.glyph) + ", expected " + Hex(glyph);
       }
-      std::string foreground = ColourDifference(shown.fg, attr & 0x0F, pc, colouring);
-      if (!foreground.empty()) return where + ": foreground " + foreground;
+      if (own_colours) {
+        if (shown.bg.kind != ptytest::ColorKind::kDefault) {
+          return where + ": not cleared in the terminal's own background";
+        }
+        continue;
+      }
+      if (glyph != U' ') {
+        std::string fore = ColourDifference(shown.fg, foreground, pc, colouring);
+        if (!fore.empty()) return where + ": foreground " + fore;
+      }
       std::string back = ColourDifference(shown.bg, background, pc, colouring);
       if (!back.empty()) return where + ": background " + back;
-      if (shown.blink != (bit7 && pc.vga.blinking) || shown.bold || shown.reverse) {
+      if ((glyph != U' ' && shown.blink != blinks) || shown.bold || shown.reverse) {
         return where + ": blink, bold or reverse set wrongly";
       }
     }

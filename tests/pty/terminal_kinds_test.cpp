@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,17 +52,18 @@ TEST(TerminalKinds, UnsettablePaletteIsDrawnInTrueColourAndRepainted) {
   options.env["COLORTERM"] = "truecolor";
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, options));
-  // Colour 1's block in the colour bar, and the swatch of the selected colour 0.
+  // Colour 1's block in the colour bar, and the swatch of the selected colour 0: full blocks,
+  // drawn as blanks in their colour.
   ptytest::Cell blue = terminal.CellAt(3, 11);
-  ASSERT_EQ(blue.fg.kind, ptytest::ColorKind::kRgb);
-  EXPECT_EQ(blue.fg.rgb, (ptytest::Rgb{0, 0, 0xAA})) << "the VGA default, as nothing answered";
+  ASSERT_EQ(blue.bg.kind, ptytest::ColorKind::kRgb);
+  EXPECT_EQ(blue.bg.rgb, (ptytest::Rgb{0, 0, 0xAA})) << "the VGA default, as nothing answered";
 
   ASSERT_TRUE(terminal.Send(kLeft));  // colour 0's red to 1
   ptytest::Rgb dark_red{4, 0, 0};
-  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.CellAt(10, 20).fg.rgb == dark_red; }, 2000));
-  EXPECT_EQ(terminal.CellAt(3, 7).fg.rgb, dark_red) << "colour 0's block in the colour bar";
-  EXPECT_EQ(terminal.CellAt(5, 20).bg.rgb, dark_red) << "every cell on a black background";
-  EXPECT_EQ(terminal.CellAt(3, 11).fg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.CellAt(10, 20).bg.rgb == dark_red; }, 2000));
+  EXPECT_EQ(terminal.CellAt(3, 7).bg.rgb, dark_red) << "colour 0's block in the colour bar";
+  EXPECT_EQ(terminal.CellAt(5, 5).bg.rgb, dark_red) << "every cell on a black background";
+  EXPECT_EQ(terminal.CellAt(3, 11).bg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
   EXPECT_TRUE(terminal.PaletteSets().empty()) << "the terminal's own palette is untouched";
 }
 
@@ -77,6 +79,9 @@ class OwnTerminfo : public ::testing::Test {
     FILE* file = fopen(source.c_str(), "w");
     ASSERT_NE(file, nullptr);
     fputs("paledit-own|a terminal of the tests,\n\tuse=xterm-256color, kf1=\\E[99~, RGB,\n", file);
+    fputs("paledit-plain|a terminal without the short forms,\n\tuse=xterm-256color, bce@, ech@, "
+          "rep@,\n",
+          file);
     fclose(file);
     std::string compile = "tic -x -o " + directory_ + " " + source + " 2>&1";
     ASSERT_EQ(system(compile.c_str()), 0);
@@ -102,9 +107,48 @@ TEST_F(OwnTerminfo, ItsTrueColourFlagIsUsedWhereThePaletteCannotBeSet) {
   options_.answer_osc4_queries = false;
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, options_));
-  ptytest::Cell blue = terminal.CellAt(3, 11);
-  EXPECT_EQ(blue.fg.kind, ptytest::ColorKind::kRgb) << "not the 256-colour table";
-  EXPECT_EQ(blue.fg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
+  ptytest::Cell blue = terminal.CellAt(3, 11);  // a full block, drawn as a blank in its colour
+  EXPECT_EQ(blue.bg.kind, ptytest::ColorKind::kRgb) << "not the 256-colour table";
+  EXPECT_EQ(blue.bg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
+}
+
+// The sequences of the short forms in `bytes`: ECH, REP, EL.
+int ShortForms(const std::string& bytes) {
+  int count = 0;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+    size_t end = bytes.find_first_not_of("0123456789", at + 2);
+    if (end != std::string::npos && strchr("XbK", bytes[end]) != nullptr) ++count;
+  }
+  return count;
+}
+
+TEST_F(OwnTerminfo, WithoutTheShortFormsTheCellsThemselvesGiveTheSamePicture) {
+  const char* const kKeys[] = {kDel, kLeft, "\x1b[5~", "\x1b[20~"};  // Del, Left, PgUp, F9
+  ptytest::PtyTerminal full, plain;
+  ptytest::StartOptions plain_options = options_;
+  plain_options.term = "paledit-plain";
+  ASSERT_TRUE(Started(full, ptytest::StartOptions()));
+  ASSERT_TRUE(Started(plain, plain_options));
+  std::string full_bytes = full.OutputSinceMark(), plain_bytes = plain.OutputSinceMark();
+  for (const char* key : kKeys) {
+    full.Mark();
+    plain.Mark();
+    ASSERT_TRUE(full.Send(key) && plain.Send(key));
+    ASSERT_TRUE(full.WaitForQuiet(100) && plain.WaitForQuiet(100));
+    full_bytes += full.OutputSinceMark();
+    plain_bytes += plain.OutputSinceMark();
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+        ptytest::Cell a = full.CellAt(row, column), b = plain.CellAt(row, column);
+        ASSERT_EQ(a.glyph, b.glyph);
+        ASSERT_EQ(a.bg.index, b.bg.index);
+        if (a.glyph != U' ') ASSERT_EQ(a.fg.index, b.fg.index);
+      }
+    }
+  }
+  EXPECT_GT(ShortForms(full_bytes), 0) << "xterm's description has them all";
+  EXPECT_EQ(ShortForms(plain_bytes), 0) << ptytest::EscapeBytes(plain_bytes);
 }
 
 TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndKeepsTheKeys) {

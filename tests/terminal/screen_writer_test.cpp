@@ -40,18 +40,47 @@ class Emulator {
   VTermScreen* screen_;
 };
 
-// The ANSI slot a VGA attribute's foreground and background show in, with blinking off.
+// A cell as it looks in the emulator, blinking off: its glyph in the ANSI slot of its
+// foreground on the slot of its background. A blank shows only its background, and a full
+// block is its colour over the whole cell, as a blank in that colour.
 void ExpectCellShows(Emulator& emulator, int row, int column, platform::Cell cell) {
   VTermScreenCell shown = emulator.Cell(row, column);
   uint8_t attr = platform::CellAttribute(cell);
   SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
-  ASSERT_EQ(shown.chars[0], term::Cp437ToUnicode(platform::CellCharacter(cell)));
-  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
+  uint32_t glyph = term::Cp437ToUnicode(platform::CellCharacter(cell));
+  int foreground = attr & 15, background = attr >> 4;
+  if (glyph == U'\u2588') {
+    glyph = U' ';
+    background = foreground;
+  }
+  uint32_t shown_glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];  // 0: erased
+  ASSERT_EQ(shown_glyph, glyph);
   ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.bg));
-  ASSERT_EQ(shown.fg.indexed.idx, term::AnsiSlot(attr & 15));
-  ASSERT_EQ(shown.bg.indexed.idx, term::AnsiSlot((attr >> 4) & 15));
+  ASSERT_EQ(shown.bg.indexed.idx, term::AnsiSlot(background));
+  if (glyph == U' ') return;
+  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
+  ASSERT_EQ(shown.fg.indexed.idx, term::AnsiSlot(foreground));
   ASSERT_FALSE(shown.attrs.bold) << "bright colours never come as bold";
   ASSERT_FALSE(shown.attrs.blink);
+}
+
+const term::ShortForms kNoShortForms;
+const term::ShortForms kAllShortForms = {true, true, true, true};
+
+// The short forms of each kind in `bytes`: ECH, REP, EL.
+struct FormsUsed {
+  int erase = 0, repeat = 0, erase_to_line_end = 0;
+};
+FormsUsed CountForms(const std::string& bytes) {
+  FormsUsed used;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+    size_t end = bytes.find_first_not_of("0123456789", at + 2);
+    if (end == std::string::npos) break;
+    used.erase += bytes[end] == 'X';
+    used.repeat += bytes[end] == 'b';
+    used.erase_to_line_end += bytes[end] == 'K';
+  }
+  return used;
 }
 
 class ScreenWriterTest : public ::testing::Test {
@@ -59,10 +88,15 @@ class ScreenWriterTest : public ::testing::Test {
   void SetUp() override {
     vga_.Reset();
     vga_.blinking = false;
-    for (auto& row : cells_) {
-      for (auto& cell : row) cell = MakeCell(' ', 0x07);
-    }
+    Fill(0, 0, 2000, MakeCell(' ', 0x07));
     for (int color = 0; color < 16; ++color) writer_.AssumePalette(color, vga_.ShownColor(color));
+    // Autowrap is off while the program runs: a scroll from the bottom-right cell would show
+    // as a shifted picture.
+    emulator_.Feed("\x1b[?7l");
+  }
+  // `count` cells from (row, column) on, along the rows.
+  void Fill(int row, int column, int count, platform::Cell cell) {
+    for (int i = row * 80 + column; i < row * 80 + column + count; ++i) cells_[i / 80][i % 80] = cell;
   }
   std::string Present(term::CursorView cursor = {0, 0, false}) {
     std::string out;
@@ -85,10 +119,18 @@ class ScreenWriterTest : public ::testing::Test {
   Emulator emulator_;
 };
 
-TEST_F(ScreenWriterTest, EveryAttributeAndGlyphArrivesAsDrawn) {
-  // All 256 characters in all 256 attributes, the bottom-right cell included; the emulator
-  // has autowrap on, so a scroll from the last cell would show as a shifted picture.
-  emulator_.Feed("\x1b[?7l");
+// The same screens with and without the terminal's short forms.
+class ScreenWriterFormsTest : public ScreenWriterTest,
+                              public ::testing::WithParamInterface<term::ShortForms> {
+ protected:
+  void SetUp() override {
+    ScreenWriterTest::SetUp();
+    writer_.SetShortForms(GetParam());
+  }
+};
+
+TEST_P(ScreenWriterFormsTest, EveryAttributeAndGlyphArrivesAsDrawn) {
+  // All 256 characters in all 256 attributes, the bottom-right cell included.
   for (int i = 0; i < 2000; ++i) {
     cells_[i / 80][i % 80] = MakeCell(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i));
   }
@@ -96,30 +138,93 @@ TEST_F(ScreenWriterTest, EveryAttributeAndGlyphArrivesAsDrawn) {
   ExpectEmulatorShowsCells();
 }
 
-TEST_F(ScreenWriterTest, RandomEditsStayInStepWithTheEmulator) {
-  emulator_.Feed("\x1b[?7l");
+TEST_P(ScreenWriterFormsTest, RandomEditsStayInStepWithTheEmulator) {
   std::mt19937 random(1234);
-  Present();
+  std::string sent = Present();
+  // Runs of one cell, as windows and bars are drawn, so that every form has its turn; blanks
+  // and full blocks in each colour, and the characters around them.
+  const uint8_t kCharacters[] = {' ', 0xDB, 0xB2, 0xC4, 'x', 0x00, 0xFF};
   for (int round = 0; round < 200; ++round) {
-    int changes = static_cast<int>(random() % 12);
+    int changes = static_cast<int>(random() % 6);
     for (int i = 0; i < changes; ++i) {
       int row = static_cast<int>(random() % 25), column = static_cast<int>(random() % 80);
-      cells_[row][column] = MakeCell(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
+      int length = random() % 3 == 0 ? 1 : static_cast<int>(random() % (80 - column)) + 1;
+      uint8_t character = kCharacters[random() % sizeof kCharacters];
+      Fill(row, column, length, MakeCell(character, static_cast<uint8_t>(random())));
     }
-    Present();
+    sent += Present();
+    ExpectEmulatorShowsCells();
+    if (HasFatalFailure()) return;
   }
+  FormsUsed used = CountForms(sent);
+  bool short_forms = GetParam().erase_characters;
+  EXPECT_EQ(used.erase > 0, short_forms);
+  EXPECT_EQ(used.repeat > 0, short_forms);
+  EXPECT_EQ(used.erase_to_line_end > 0, short_forms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ScreenWriterFormsTest,
+                         ::testing::Values(kNoShortForms, kAllShortForms),
+                         [](const auto& info) {
+                           return info.param.erase_characters ? "ShortForms" : "CellsOnly";
+                         });
+
+// From a first frame of blanks in 07h, the bytes that draw one change.
+struct Change {
+  const char* name;
+  int row, column, count;
+  platform::Cell cell;
+  term::ShortForms forms;
+  const char* bytes;
+};
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
+
+class ShortestFormTest : public ScreenWriterTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(ShortestFormTest, SendsTheChangeInItsShortestForm) {
+  const Change& change = GetParam();
+  writer_.SetShortForms(change.forms);
+  Present();
+  Fill(change.row, change.column, change.count, change.cell);
+  EXPECT_EQ(Present(), change.bytes);
+  ExpectEmulatorShowsCells();
+  EXPECT_EQ(Present(), "") << "nothing changed, nothing sent";
+}
+
+const Change kChanges[] = {
+    {"RunOfOneGlyphRepeats", 2, 10, 20, MakeCell(0xB2, 0x08), kAllShortForms,
+     "\x1b[3;11H\x1b[90m\xe2\x96\x93\x1b[19b"},
+    {"BlanksAreErasedInTheirBackground", 5, 20, 40, MakeCell(' ', 0x1F), kAllShortForms,
+     "\x1b[6;21H\x1b[44m\x1b[40X"},
+    {"BlanksToTheLineEndAreErasedToIt", 7, 50, 30, MakeCell(0x00, 0x20), kAllShortForms,
+     "\x1b[8;51H\x1b[42m\x1b[K"},
+    {"FullBlocksAreBlanksInTheirColour", 9, 0, 3, MakeCell(0xDB, 0x0C), kAllShortForms,
+     "\x1b[10H\x1b[101m   "},
+    {"BlanksOfAnotherForegroundLookTheSame", 0, 0, 2000, MakeCell(' ', 0x0E), kAllShortForms, ""},
+    {"WithoutShortFormsEveryCellIsSent", 5, 20, 6, MakeCell(' ', 0x1F), kNoShortForms,
+     "\x1b[6;21H\x1b[44m      "},
+};
+INSTANTIATE_TEST_SUITE_P(Changes, ShortestFormTest, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenWriterTest, SgrCarriesOnlyWhatChangedAndMotionsAreShort) {
+  Present();
+  cells_[15][69] = MakeCell(0xB2, 0x08);
+  cells_[15][70] = MakeCell(0xDB, 0xFF);
+  cells_[15][72] = MakeCell('1', 0x07);  // the gap: a cell sent again costs less than a move
+  cells_[16][0] = MakeCell('2', 0x07);   // the next row's start: a line feed and a return
+  cells_[16][3] = MakeCell('3', 0x87);   // bit 7: a bright background, blinking off
+  cells_[16][11] = MakeCell('4', 0x07);  // further on: a move costs less
+  EXPECT_EQ(Present(), "\x1b[16;70H\x1b[90m\xe2\x96\x93\x1b[107m \x1b[40m \x1b[37m1"
+                       "\n\r2  \x1b[100m3\x1b[7C\x1b[40m4");
   ExpectEmulatorShowsCells();
 }
 
-TEST_F(ScreenWriterTest, SendsOnlyWhatChanged) {
+TEST_F(ScreenWriterTest, AFullBlockAndABlankInItsColourAreOnePicture) {
+  Fill(3, 0, 80, MakeCell(0xDB, 0x01));
   Present();
-  EXPECT_EQ(Present(), "") << "nothing changed, nothing sent";
-  cells_[15][69] = MakeCell(0xB2, 0x08);
-  cells_[15][70] = MakeCell(0xDB, 0xFF);
-  cells_[15][72] = MakeCell('1', 0x07);
-  std::string out = Present();
-  // Cursor moves only where the next cell is not adjacent, colours only where they change.
-  EXPECT_EQ(out, "\x1b[16;70H\x1b[90m\xe2\x96\x93\x1b[97;107m\xe2\x96\x88\x1b[1C\x1b[37;40m1");
+  Fill(3, 0, 80, MakeCell(' ', 0x17));
+  EXPECT_EQ(Present(), "");
 }
 
 TEST_F(ScreenWriterTest, PaletteChangesSendOsc4ForTheChangedSlotOnly) {
@@ -156,7 +261,7 @@ TEST_F(ScreenWriterTest, CursorAndRestore) {
   EXPECT_EQ(emulator_.Cursor().col, 20);
   std::string restore;
   term::ScreenWriter::AppendRestore(term::CursorView{1, 0, true}, &restore);
-  EXPECT_EQ(restore, "\x1b[0m\x1b[?7h\x1b[2;1H\x1b[?25h");
+  EXPECT_EQ(restore, "\x1b[0m\x1b[?7h\x1b[2H\x1b[?25h");
 }
 
 // A writer in `mode` over the default palette, with its first frame already sent.

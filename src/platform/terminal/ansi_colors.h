@@ -11,6 +11,16 @@ constexpr int AnsiSlot(int vga_color) {
   return (vga_color & 8) | ((vga_color & 1) << 2) | (vga_color & 2) | ((vga_color & 4) >> 2);
 }
 
+// The SGR parameter that shows VGA colour 0..15 in its ANSI slot. Foreground 8..15 is the bright
+// set (90..97), never bold, which some terminals draw as a heavier font; background 8..15 is
+// 100..107.
+constexpr int SgrForeground(int vga_color) {
+  return (vga_color < 8 ? 30 : 90) + AnsiSlot(vga_color & 7);
+}
+constexpr int SgrBackground(int vga_color) {
+  return (vga_color < 8 ? 40 : 100) + AnsiSlot(vga_color & 7);
+}
+
 // Six DAC bits to eight, spreading them over the whole range: 21 -> 55h, 42 -> AAh, 63 -> FFh.
 constexpr uint8_t Scale6To8(uint8_t value) {
   return static_cast<uint8_t>((value << 2) | (value >> 4));

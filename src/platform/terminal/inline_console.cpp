@@ -22,6 +22,7 @@
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cursor_report.h"
+#include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/tty.h"
 
 namespace {
@@ -119,21 +120,10 @@ bool AskCursorPosition(int* row, int* column) {
   return true;
 }
 
-void AppendNumber(int value, std::string* out) { *out += std::to_string(value); }
-
-// CUP, 1-based.
-void AppendCursorPosition(int row, int column) {
-  console.out += "\x1b[";
-  AppendNumber(row + 1, &console.out);
-  console.out += ';';
-  AppendNumber(column + 1, &console.out);
-  console.out += 'H';
-}
-
 // Writing goes on where the last character left the cursor; only a jump needs a position.
 void MoveTo(int row, int column) {
   if (row == console.row && column == console.column) return;
-  AppendCursorPosition(row, column);
+  term::AppendCursorPosition(row, column, &console.out);
   console.row = row;
   console.column = column;
 }
@@ -143,13 +133,12 @@ void MoveTo(int row, int column) {
 // ordinary screen shows behind its text; blinking is SGR 5.
 void SetAttribute(uint8_t attribute) {
   if (attribute == console.attribute) return;
-  int foreground = term::AnsiSlot(attribute & 0x0F);
-  int background = term::AnsiSlot((attribute >> 4) & 0x07);
+  int background = (attribute >> 4) & 0x07;
   console.out += "\x1b[0;";
-  AppendNumber(foreground < 8 ? 30 + foreground : 90 + foreground - 8, &console.out);
+  term::AppendDecimal(term::SgrForeground(attribute & 0x0F), &console.out);
   if (background != 0) {
     console.out += ';';
-    AppendNumber(40 + background, &console.out);
+    term::AppendDecimal(term::SgrBackground(background), &console.out);
   }
   if (attribute & 0x80) console.out += ";5";
   console.out += 'm';
@@ -201,7 +190,7 @@ void ScrollTextUp(uint8_t blank_attribute) {
   // last column, whether or not the terminal wraps by itself there; and it needs no absolute
   // row, which a terminal that does not answer the position request leaves unknown.
   if (console.row != console.rows - 1) {
-    AppendCursorPosition(console.rows - 1, 0);
+    term::AppendCursorPosition(console.rows - 1, 0, &console.out);
   } else {
     console.out += '\r';
   }

@@ -2,23 +2,41 @@
 
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/terminal_palette.h"
+#include "platform/terminal/terminfo.h"
 
 namespace term {
 
 namespace {
 
-void AppendNumber(int value, std::string* out) { *out += std::to_string(value); }
+constexpr uint32_t kBlank = U' ';
+constexpr uint32_t kFullBlock = U'\u2588';
+constexpr int kRgbColor = 0x1000000;  // marks a 24-bit colour among the terminal's numbers
 
-void AppendCursorPosition(int row, int column, std::string* out) {
-  *out += "\x1b[";  // CUP, 1-based
-  AppendNumber(row + 1, out);
-  *out += ';';
-  AppendNumber(column + 1, out);
-  *out += 'H';
+// CSI with one parameter, which is left out where it is the default 1.
+std::string Csi(int parameter, char final) {
+  std::string sequence = "\x1b[";
+  if (parameter != 1) AppendDecimal(parameter, &sequence);
+  sequence += final;
+  return sequence;
+}
+
+void AppendGlyph(uint32_t glyph, std::string* out) {
+  char utf8[4];
+  out->append(utf8, EncodeUtf8(glyph, utf8));
 }
 
 }  // namespace
+
+ShortForms ShortFormsFromTerminfo() {
+  ShortForms forms;
+  forms.erases_in_background = terminfo::Flag("bce");
+  forms.erase_characters = terminfo::StringIs("ech", "\x1b[%p1%dX");
+  forms.repeat = terminfo::StringIs("rep", "%p1%c\x1b[%p2%{1}%-%db");
+  forms.erase_to_line_end = terminfo::StringIs("el", "\x1b[K");
+  return forms;
+}
 
 void ScreenWriter::AssumePalette(int vga_color, platform::Rgb6 color) {
   palette_known_[vga_color] = true;
@@ -32,129 +50,305 @@ void ScreenWriter::AssumePalette(int vga_color, Rgb8 reported) {
 
 void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vga,
                            CursorView cursor, std::string* out) {
-  bool color_changed[16];
-  UpdatePalette(vga, color_changed, out);
-  PresentCells(cells, vga, color_changed, out);
-  if (cursor.visible && (cursor.row != cursor_row_ || cursor.column != cursor_column_)) {
-    AppendCursorPosition(cursor.row, cursor.column, out);
-    cursor_row_ = cursor.row;
-    cursor_column_ = cursor.column;
+  UpdatePalette(vga, out);
+  ComputeLooks(cells, vga);
+  if (!screen_known_) {
+    rendition_ = Rendition{kDefaultColor, kDefaultColor, 0};
+    cursor_ = Position();
   }
+  for (int row = 0; row < platform::kScreenRows; ++row) PresentRow(row, out);
+  screen_known_ = true;
+  if (cursor.visible) AppendMotion(Position{cursor.row, cursor.column}, out);
   if (cursor_visible_ != static_cast<int>(cursor.visible)) {
     *out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";  // DECTCEM
     cursor_visible_ = cursor.visible;
   }
 }
 
-void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, bool changed[16],
-                                 std::string* out) {
+void ScreenWriter::AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out) {
+  UpdatePalette(vga, out);
+  *out += "\x1b[0m\x1b[H\x1b[2J";  // SGR 0, home, erase the whole screen
+  rendition_ = Rendition{kDefaultColor, kDefaultColor, 0};
+  cursor_ = Position{0, 0};
+  for (auto& row : shown_) {
+    for (Look& look : row) look = Look{kBlank, kAnyColor, kDefaultColor, Console() ? 0 : kAnyColor};
+  }
+  screen_known_ = true;
+}
+
+void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, std::string* out) {
   for (int color = 0; color < 16; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);
-    changed[color] = !palette_known_[color] || palette_shown_[color] != shown;
-    if (!changed[color]) continue;
+    if (palette_known_[color] && palette_shown_[color] == shown) continue;
     palette_known_[color] = true;
     palette_shown_[color] = shown;
-    if (mode_ == ColorMode::kColor256) nearest256_[color] = Nearest256(shown);
     if (mode_ == ColorMode::kOsc4Palette) {
       AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), out);
     } else if (mode_ == ColorMode::kConsoleEscape) {
       AppendConsoleColor(AnsiSlot(color), shown, out);
     }
   }
+  for (int color = 0; color < 16; ++color) terminal_color_[color] = TerminalColor(color);
 }
 
-void ScreenWriter::PresentCells(const CellBuffer& cells, const platform::VgaModel& vga,
-                                const bool color_changed[16], std::string* out) {
-  // Bit 7 of every attribute means something else now.
-  if (vga.blinking != shown_blinking_) screen_known_ = false;
-  shown_blinking_ = vga.blinking;
-  if (!screen_known_) {
-    sgr_foreground_.clear();
-    sgr_background_.clear();
-    sgr_blink_.clear();
-    cursor_row_ = cursor_column_ = -1;
+int ScreenWriter::TerminalColor(int vga_color) const {
+  platform::Rgb6 color = palette_shown_[vga_color];
+  switch (mode_) {
+    case ColorMode::kTrueColor:
+      return kRgbColor | Scale6To8(color.red) << 16 | Scale6To8(color.green) << 8 |
+             Scale6To8(color.blue);
+    case ColorMode::kColor256:
+      return Nearest256(color);
+    default:
+      return vga_color;  // a slot, named by its VGA colour until it is formatted
   }
-  bool recolor = DrawsDirectColors();
+}
+
+void ScreenWriter::ComputeLooks(const CellBuffer& cells, const platform::VgaModel& vga) {
+  bool console = Console();
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column) {
       platform::Cell cell = cells[row][column];
       uint8_t attr = platform::CellAttribute(cell);
-      bool colors_moved = recolor && (color_changed[attr & 15] || color_changed[attr >> 4] ||
-                                      color_changed[(attr >> 4) & 7]);
-      if (screen_known_ && shown_[row][column] == cell && !colors_moved) continue;
-      if (row != cursor_row_ || column != cursor_column_) {
-        int gap = column - cursor_column_;
-        if (row == cursor_row_ && gap > 0 && gap < 4) {
-          *out += "\x1b[";  // CUF: shorter than a full position for a small gap
-          AppendNumber(gap, out);
-          *out += 'C';
-        } else {
-          AppendCursorPosition(row, column, out);
-        }
+      bool bit7 = (attr & 0x80) != 0;
+      int foreground = attr & 0x0F;
+      // Bit 7 is a bright background or blinking; the console has no bright backgrounds of
+      // its own and shows its blink bit as one.
+      int background = (attr >> 4) & (vga.blinking || console ? 7 : 15);
+      int blink = bit7 && (vga.blinking || console) ? 1 : 0;
+      uint32_t glyph = Cp437ToUnicode(platform::CellCharacter(cell));
+      // A full block is its colour over the whole cell. Drawn as a glyph, it leaves thin
+      // seams where a font's block is shorter than the cell; as a blank in that colour it
+      // has none, and it joins the blanks' short forms. The console's font has no seams,
+      // and its backgrounds are only the eight dark colours.
+      if (glyph == kFullBlock && !console && blink == 0) {
+        glyph = kBlank;
+        background = foreground;
       }
-      AppendAttribute(attr, vga, out);
-      char utf8[4];
-      out->append(utf8, EncodeUtf8(Cp437ToUnicode(platform::CellCharacter(cell)), utf8));
-      shown_[row][column] = cell;
-      cursor_row_ = row;
-      // Autowrap is off, so the last column holds the cursor; leave its position unknown.
-      cursor_column_ = column + 1 < platform::kScreenColumns ? column + 1 : -1;
+      Look& look = wanted_[row][column];
+      look.glyph = glyph;
+      look.foreground = glyph == kBlank ? kAnyColor : terminal_color_[foreground];
+      look.background = terminal_color_[background];
+      look.blink = glyph == kBlank && !console ? kAnyColor : blink;
     }
   }
-  screen_known_ = true;
 }
 
-namespace {
-
-void AppendTrueColor(bool foreground, platform::Rgb6 color, std::string* out) {
-  *out += foreground ? "38;2;" : "48;2;";
-  AppendNumber(Scale6To8(color.red), out);
-  *out += ';';
-  AppendNumber(Scale6To8(color.green), out);
-  *out += ';';
-  AppendNumber(Scale6To8(color.blue), out);
+bool ScreenWriter::Changed(int row, int column) const {
+  return !screen_known_ || wanted_[row][column] != shown_[row][column];
 }
 
-void AppendColor256(bool foreground, int index, std::string* out) {
-  *out += foreground ? "38;5;" : "48;5;";
-  AppendNumber(index, out);
-}
-
-}  // namespace
-
-void ScreenWriter::AppendAttribute(uint8_t attr, const platform::VgaModel& vga, std::string* out) {
-  // Foreground 8..15 is the bright set (SGR 90..97), never bold, which some terminals draw
-  // as a heavier font. Bit 7 is a bright background (100..107) or blinking (5); the console
-  // shows its blink bit as a bright background.
-  int foreground = attr & 0x0F;
-  bool bit7 = (attr & 0x80) != 0;
-  int background = (attr >> 4) & (vga.blinking ? 7 : 15);
-  bool console = mode_ == ColorMode::kConsoleEscape || mode_ == ColorMode::kConsoleIoctl;
-  std::string sgr_foreground, sgr_background;
-  if (mode_ == ColorMode::kTrueColor) {
-    AppendTrueColor(true, vga.ShownColor(foreground), &sgr_foreground);
-    AppendTrueColor(false, vga.ShownColor(background), &sgr_background);
-  } else if (mode_ == ColorMode::kColor256) {
-    AppendColor256(true, nearest256_[foreground], &sgr_foreground);
-    AppendColor256(false, nearest256_[background], &sgr_background);
-  } else {
-    AppendNumber((foreground < 8 ? 30 : 90) + AnsiSlot(foreground & 7), &sgr_foreground);
-    bool bright = background > 7 && !console;
-    AppendNumber((bright ? 100 : 40) + AnsiSlot(background & 7), &sgr_background);
+bool ScreenWriter::NextChange(int row, int column, Position* found) const {
+  for (; row < platform::kScreenRows; ++row, column = 0) {
+    for (; column < platform::kScreenColumns; ++column) {
+      if (Changed(row, column)) {
+        *found = Position{row, column};
+        return true;
+      }
+    }
   }
-  std::string sgr_blink = bit7 && (vga.blinking || console) ? "5" : "25";
+  return false;
+}
 
+bool ScreenWriter::Erasable(const Look& look) const {
+  if (look.glyph != kBlank || !forms_.erases_in_background) return false;
+  // The console erases in its blink bit too, which is its bright background: only the dark
+  // ones are erased with.
+  return !Console() || look.blink == 0;
+}
+
+void ScreenWriter::PresentRow(int row, std::string* out) {
+  Position next;
+  for (int column = 0; NextChange(row, column, &next) && next.row == row;) {
+    // Cells that are already right may still be cheaper to send again than a cursor motion
+    // over them.
+    const Look& next_look = wanted_[row][next.column];
+    Rendition after_fill;
+    if (cursor_.row == row && cursor_.column >= 0 && cursor_.column < next.column &&
+        PlainCost(row, cursor_.column, next.column, &after_fill) +
+                SgrFor(next_look, after_fill).size() <=
+            MotionTo(cursor_, next).size() + SgrFor(next_look, rendition_).size()) {
+      AppendPlain(row, cursor_.column, next.column, out);
+    } else {
+      AppendMotion(next, out);
+    }
+    column = AppendRun(row, next.column, out);
+  }
+}
+
+int ScreenWriter::AppendRun(int row, int first, std::string* out) {
+  const Look look = wanted_[row][first];
+  // The run of cells that look alike, and its part up to the last cell that changed.
+  int end = first + 1;
+  int changed_end = end;
+  while (end < platform::kScreenColumns && wanted_[row][end] == look) {
+    if (Changed(row, end)) changed_end = end + 1;
+    ++end;
+  }
+
+  // Each form for each extent, with the motion to the next change that it leaves.
+  enum class Form { kPlain, kRepeat, kErase, kEraseToLineEnd };
+  Form best_form = Form::kPlain;
+  int best_end = changed_end;
+  size_t best_cost = static_cast<size_t>(-1);
+  size_t sgr_bytes = SgrFor(look, rendition_).size();
+  char utf8[4];
+  size_t glyph_bytes = EncodeUtf8(look.glyph, utf8);
+  bool erasable = Erasable(look);
+  for (int extent : {changed_end, end}) {
+    int count = extent - first;
+    Position after{row, extent < platform::kScreenColumns ? extent : -1};
+    Position stays{row, first};
+    Position following;
+    bool more = NextChange(row, extent, &following);
+    auto consider = [&](Form form, size_t bytes, Position cursor) {
+      size_t cost = sgr_bytes + bytes + (more ? MotionTo(cursor, following).size() : 0);
+      if (cost >= best_cost) return;
+      best_form = form;
+      best_end = extent;
+      best_cost = cost;
+    };
+    consider(Form::kPlain, count * glyph_bytes, after);
+    if (forms_.repeat && count > 1) {
+      consider(Form::kRepeat, glyph_bytes + Csi(count - 1, 'b').size(), after);
+    }
+    if (erasable && forms_.erase_characters) {
+      consider(Form::kErase, Csi(count, 'X').size(), stays);
+    }
+    if (erasable && forms_.erase_to_line_end && extent == platform::kScreenColumns &&
+        terminal_columns_ == platform::kScreenColumns) {
+      consider(Form::kEraseToLineEnd, 3, stays);
+    }
+  }
+
+  int count = best_end - first;
+  AppendSgr(look, out);
+  switch (best_form) {
+    case Form::kPlain:
+      for (int i = 0; i < count; ++i) out->append(utf8, glyph_bytes);
+      break;
+    case Form::kRepeat:
+      out->append(utf8, glyph_bytes);
+      *out += Csi(count - 1, 'b');  // REP
+      break;
+    case Form::kErase:
+      *out += Csi(count, 'X');  // ECH
+      break;
+    case Form::kEraseToLineEnd:
+      *out += "\x1b[K";  // EL
+      break;
+  }
+  for (int i = first; i < best_end; ++i) shown_[row][i] = look;
+  // Erasing leaves the cursor where it was. Autowrap is off, so the last column holds it
+  // after a character there; its column is then left unknown.
+  if (best_form != Form::kErase && best_form != Form::kEraseToLineEnd) {
+    cursor_.column = best_end < platform::kScreenColumns ? best_end : -1;
+  }
+  return best_end;
+}
+
+size_t ScreenWriter::PlainCost(int row, int first, int end, Rendition* after) const {
+  Rendition& rendition = *after;
+  rendition = rendition_;
+  size_t cost = 0;
+  for (int column = first; column < end; ++column) {
+    const Look& look = wanted_[row][column];
+    std::string sgr = SgrFor(look, rendition);
+    cost += sgr.size();
+    if (look.foreground != kAnyColor) rendition.foreground = look.foreground;
+    rendition.background = look.background;
+    if (look.blink != kAnyColor) rendition.blink = look.blink;
+    char utf8[4];
+    cost += EncodeUtf8(look.glyph, utf8);
+  }
+  return cost;
+}
+
+void ScreenWriter::AppendPlain(int row, int first, int end, std::string* out) {
+  for (int column = first; column < end; ++column) {
+    const Look& look = wanted_[row][column];
+    AppendSgr(look, out);
+    AppendGlyph(look.glyph, out);
+    shown_[row][column] = look;
+  }
+  cursor_.column = end < platform::kScreenColumns ? end : -1;
+}
+
+std::string ScreenWriter::SgrFor(const Look& look, const Rendition& from) const {
   std::string parameters;
-  auto add = [&](const std::string& wanted, std::string* sent) {
-    if (wanted == *sent) return;
+  auto add = [&](bool foreground, int color) {
     if (!parameters.empty()) parameters += ';';
-    parameters += wanted;
-    *sent = wanted;
+    if (color == kDefaultColor) {
+      parameters += foreground ? "39" : "49";
+    } else if (mode_ == ColorMode::kTrueColor) {
+      parameters += foreground ? "38;2;" : "48;2;";
+      AppendDecimal(color >> 16 & 0xFF, &parameters);
+      parameters += ';';
+      AppendDecimal(color >> 8 & 0xFF, &parameters);
+      parameters += ';';
+      AppendDecimal(color & 0xFF, &parameters);
+    } else if (mode_ == ColorMode::kColor256) {
+      parameters += foreground ? "38;5;" : "48;5;";
+      AppendDecimal(color, &parameters);
+    } else {
+      AppendDecimal(foreground ? SgrForeground(color) : SgrBackground(color), &parameters);
+    }
   };
-  add(sgr_foreground, &sgr_foreground_);
-  add(sgr_background, &sgr_background_);
-  add(sgr_blink, &sgr_blink_);
-  if (!parameters.empty()) *out += "\x1b[" + parameters + "m";
+  if (look.foreground != kAnyColor && look.foreground != from.foreground) {
+    add(true, look.foreground);
+  }
+  if (look.background != from.background) add(false, look.background);
+  if (look.blink != kAnyColor && look.blink != from.blink) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += look.blink ? "5" : "25";
+  }
+  return parameters.empty() ? parameters : "\x1b[" + parameters + "m";
+}
+
+void ScreenWriter::AppendSgr(const Look& look, std::string* out) {
+  *out += SgrFor(look, rendition_);
+  if (look.foreground != kAnyColor) rendition_.foreground = look.foreground;
+  rendition_.background = look.background;
+  if (look.blink != kAnyColor) rendition_.blink = look.blink;
+}
+
+std::string ScreenWriter::MotionTo(Position from, Position to) const {
+  std::string best;
+  AppendCursorPosition(to.row, to.column, &best);
+  if (from.row < 0) return best;
+  if (from.row == to.row && from.column == to.column) return "";
+
+  // A row by line feeds, reverse index or CUD/CUU, a column by CR, backspaces, CUF/CUB or
+  // CHA, where together they are shorter than a full position. Raw mode sends a line feed
+  // as it is, and autowrap is off, so none of them scrolls or wraps.
+  std::string vertical;
+  int down = to.row - from.row;
+  auto shorter = [](const std::string& a, const std::string& b) {
+    return b.size() < a.size() ? b : a;
+  };
+  if (down > 0) vertical = shorter(std::string(down, '\n'), Csi(down, 'B'));
+  if (down == -1) vertical = "\x1bM";  // RI
+  if (down < -1) vertical = Csi(-down, 'A');
+  if (down != 0) vertical = shorter(vertical, Csi(to.row + 1, 'd'));  // VPA
+
+  std::string horizontal = Csi(to.column + 1, 'G');  // CHA
+  auto consider = [&](const std::string& candidate) {
+    if (candidate.size() < horizontal.size()) horizontal = candidate;
+  };
+  consider(to.column == 0 ? "\r" : "\r" + Csi(to.column, 'C'));
+  if (from.column >= 0) {
+    int right = to.column - from.column;
+    if (right == 0) consider("");
+    if (right > 0) consider(Csi(right, 'C'));
+    if (right < 0) consider(shorter(std::string(-right, '\b'), Csi(-right, 'D')));
+  }
+  std::string relative = vertical + horizontal;
+  return relative.size() < best.size() ? relative : best;
+}
+
+void ScreenWriter::AppendMotion(Position to, std::string* out) {
+  *out += MotionTo(cursor_, to);
+  cursor_ = to;
 }
 
 int Nearest256(platform::Rgb6 color) {

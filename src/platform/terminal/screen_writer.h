@@ -1,6 +1,9 @@
 // Turns the 80×25 cell buffer and the VGA palette into the bytes that bring a terminal up to
-// date, sending only what changed since the last time.
+// date: only what changed since the last time, each run of cells in the shortest form the
+// terminal understands.
 #pragma once
+
+#include <stdint.h>
 
 #include <string>
 
@@ -32,14 +35,30 @@ enum class ColorMode {
   kColor256,
 };
 
+// The short forms a terminal's description promises, each in its ECMA-48 spelling.
+struct ShortForms {
+  bool erases_in_background = false;  // bce: erased cells take the current background
+  bool erase_characters = false;      // ech: CSI n X blanks n cells, the cursor stays
+  bool repeat = false;                // rep: CSI n b repeats the last character n times
+  bool erase_to_line_end = false;     // el: CSI K
+};
+// What the terminal that TERM names promises; nothing where TERM has no description.
+ShortForms ShortFormsFromTerminfo();
+
 class ScreenWriter {
  public:
   explicit ScreenWriter(ColorMode mode = ColorMode::kOsc4Palette) : mode_(mode) {}
   void SetMode(ColorMode mode) { mode_ = mode; }
   ColorMode mode() const { return mode_; }
+  void SetShortForms(const ShortForms& forms) { forms_ = forms; }
 
-  // The terminal's screen is unknown: the next Present repaints every cell.
-  void Invalidate() { screen_known_ = false; }
+  // The terminal's screen is unknown (`columns` wide now), its attributes reset (SGR 0): the
+  // next Present repaints every cell. Erasing to the line's end stays inside the picture
+  // only on a terminal 80 wide.
+  void Invalidate(int columns = platform::kScreenColumns) {
+    screen_known_ = false;
+    terminal_columns_ = columns;
+  }
   // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up): as a DAC
   // colour, or as the terminal reported it, which is sent again whenever the colour comes back.
   void AssumePalette(int vga_color, platform::Rgb6 color);
@@ -48,33 +67,77 @@ class ScreenWriter {
   // Appends to `out` what brings the terminal to `cells`, `vga`'s colours and `cursor`.
   void Present(const CellBuffer& cells, const platform::VgaModel& vga, CursorView cursor,
                std::string* out);
+  // Appends the terminal's own clear, in its own colours, and the palette changes not yet
+  // sent: how a screen cleared to black is shown when the program ends.
+  void AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out);
 
   // Appends the sequences that put the terminal's own modes back, with the cursor at `cursor`.
   static void AppendRestore(CursorView cursor, std::string* out);
 
+  // What a cell shows: cells that look the same are not sent again. A colour is a number of
+  // the terminal's (an ANSI slot, a 256-colour index or 1000000h + 24-bit RGB), or one of:
+  static constexpr int kAnyColor = -1;      // not seen: the foreground of a blank
+  static constexpr int kDefaultColor = -2;  // the terminal's own, after SGR 0
+  struct Look {
+    uint32_t glyph;  // Unicode; U+0020 for every blank
+    int foreground, background;
+    int blink;  // 0 or 1; kAnyColor where it cannot be seen
+    bool operator==(const Look& other) const {
+      return glyph == other.glyph && foreground == other.foreground &&
+             background == other.background && blink == other.blink;
+    }
+    bool operator!=(const Look& other) const { return !(*this == other); }
+  };
+
  private:
-  // Which colours show differently from what the terminal was last told.
-  void UpdatePalette(const platform::VgaModel& vga, bool changed[16], std::string* out);
-  void PresentCells(const CellBuffer& cells, const platform::VgaModel& vga,
-                    const bool color_changed[16], std::string* out);
-  void AppendAttribute(uint8_t attr, const platform::VgaModel& vga, std::string* out);
-  bool DrawsDirectColors() const {
-    return mode_ == ColorMode::kTrueColor || mode_ == ColorMode::kColor256;
+  // The attributes the terminal draws new characters in.
+  struct Rendition {
+    int foreground, background, blink;
+  };
+  struct Position {
+    int row = -1, column = -1;  // -1: unknown
+  };
+
+  // Sends OSC 4 (or the console's escape) for the colours that changed.
+  void UpdatePalette(const platform::VgaModel& vga, std::string* out);
+  void ComputeLooks(const CellBuffer& cells, const platform::VgaModel& vga);
+  int TerminalColor(int vga_color) const;
+  bool Console() const {
+    return mode_ == ColorMode::kConsoleEscape || mode_ == ColorMode::kConsoleIoctl;
   }
 
+  void PresentRow(int row, std::string* out);
+  bool Changed(int row, int column) const;
+  // The first changed cell at or after (row, column) in screen order; false when none is.
+  bool NextChange(int row, int column, Position* found) const;
+  // Whether erasing cells draws them as `look`.
+  bool Erasable(const Look& look) const;
+  // Sends the run of cells that look like (row, first), in its shortest form; returns the
+  // column after the cells it sent.
+  int AppendRun(int row, int first, std::string* out);
+
+  // The bytes of each form; the Append functions also keep the terminal's state.
+  std::string SgrFor(const Look& look, const Rendition& from) const;
+  std::string MotionTo(Position from, Position to) const;
+  void AppendSgr(const Look& look, std::string* out);
+  void AppendMotion(Position to, std::string* out);
+  void AppendPlain(int row, int first, int end, std::string* out);
+  // What re-sending cells [first, end) of `row` as they are would take, and the attributes
+  // it would leave.
+  size_t PlainCost(int row, int first, int end, Rendition* after) const;
+
   ColorMode mode_;
+  ShortForms forms_;
+  int terminal_columns_ = platform::kScreenColumns;
   bool screen_known_ = false;
-  CellBuffer shown_;
-  bool shown_blinking_ = true;
+  Look wanted_[platform::kScreenRows][platform::kScreenColumns];
+  Look shown_[platform::kScreenRows][platform::kScreenColumns];
   bool palette_known_[16] = {};
   platform::Rgb6 palette_shown_[16] = {};
   StartColors start_colors_;  // by ANSI slot
-  int nearest256_[16] = {};  // each colour's place in the 256-colour table, found once
-  // Where the terminal's cursor is, -1 when unknown.
-  int cursor_row_ = -1, cursor_column_ = -1;
-  // The SGR parameters last sent for the foreground, the background and blinking; empty
-  // when unknown.
-  std::string sgr_foreground_, sgr_background_, sgr_blink_;
+  int terminal_color_[16] = {};  // each VGA colour as a terminal colour, for this Present
+  Rendition rendition_ = {kDefaultColor, kDefaultColor, 0};
+  Position cursor_;
   int cursor_visible_ = -1;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/model/vga_model.h"
 #include "platform/platform.h"
 #include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
@@ -73,6 +74,30 @@ void Present() {
   if (!out.empty()) term::WriteAll(kOutput, out.data(), out.size());
 }
 
+// Blanks on black everywhere: how a DOS program clears the screen on its way out.
+bool ClearedToBlack() {
+  for (const auto& row : terminal.cells) {
+    for (platform::Cell cell : row) {
+      uint8_t character = platform::CellCharacter(cell);
+      uint8_t background = platform::CellAttribute(cell) >> 4;
+      if (terminal.vga.blinking) background &= 7;
+      bool blank = character == ' ' || character == 0x00 || character == 0xFF;
+      if (!blank || background != 0) return false;
+    }
+  }
+  return true;
+}
+
+// The terminal's own clear says the same as a screen of blanks on black, in a few bytes and
+// in the terminal's own colours, which is what its user sees after the program.
+void PresentLastScreen() {
+  if (terminal.too_small || !ClearedToBlack()) return Present();
+  if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
+  std::string out;
+  terminal.writer.AppendClearInOwnColors(terminal.vga, &out);
+  term::WriteAll(kOutput, out.data(), out.size());
+}
+
 [[noreturn]] void LeaveTerminal(int code) {
   std::string restore;
   term::ScreenWriter::AppendRestore(Cursor(), &restore);
@@ -83,7 +108,7 @@ void Present() {
 }
 
 // A picture that does not fit would be torn; a notice says what is needed instead, and the
-// program goes on taking keys.
+// program goes on taking keys. The next Present paints the whole picture.
 void FitToWindow() {
   struct winsize size = {};
   if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
@@ -98,19 +123,21 @@ void FitToWindow() {
              size.ws_col, size.ws_row);
     int length = static_cast<int>(strlen(notice));
     int column = length < size.ws_col ? (size.ws_col - length) / 2 : 0;
-    out += "\x1b[" + std::to_string(size.ws_row / 2 + 1) + ";" + std::to_string(column + 1) + "H";
+    term::AppendCursorPosition(size.ws_row / 2, column, &out);
     out.append(notice, length < size.ws_col ? static_cast<size_t>(length) : size.ws_col);
   }
   term::WriteAll(kOutput, out.data(), out.size());
-  terminal.writer.Invalidate();
-  Present();
+  terminal.writer.Invalidate(size.ws_col);
 }
 
 // Acts on what the signal handlers noted.
 void HandleSignals() {
   term::DrainWakeups();
   if (int signal_number = term::PendingTerminationSignal()) LeaveTerminal(128 + signal_number);
-  if (term::TakeResize()) FitToWindow();
+  if (term::TakeResize()) {
+    FitToWindow();
+    Present();
+  }
 }
 
 // Waits up to timeout_ms (-1: as long as it takes) for input and hands it to the decoder.
@@ -349,7 +376,7 @@ uint32_t TimeOfDay() {
 }
 
 void Exit(uint8_t code) {
-  Present();
+  PresentLastScreen();
   LeaveTerminal(code);
 }
 
@@ -375,8 +402,10 @@ int main() {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
   terminal.writer.SetMode(ChooseColorMode());
+  terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
   // Autowrap off, so that the bottom-right cell does not scroll; the whole terminal is
-  // cleared, since the program draws only its top-left 80×25.
+  // cleared, since the program draws only its top-left 80×25. The first picture is the
+  // program's first screen, presented when it first waits.
   static const char kSetUp[] = "\x1b[?7l";
   term::WriteAll(kOutput, kSetUp, sizeof kSetUp - 1);
   FitToWindow();

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminfo.h"
 
 #include <curses.h>
+#include <string.h>
 #include <term.h>
 
 namespace terminfo {
@@ -24,6 +25,11 @@ const char* String(const char* capability) {
   char* value = tigetstr(capability);
   // (char*)-1 marks a name that is not a string capability.
   return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+bool StringIs(const char* capability, const char* value) {
+  const char* found = String(capability);
+  return found != nullptr && strcmp(found, value) == 0;
 }
 
 bool Flag(const char* capability) { return Loaded() && tigetflag(capability) > 0; }

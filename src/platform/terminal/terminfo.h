@@ -6,6 +6,10 @@ namespace terminfo {
 
 // A string capability, or nullptr when TERM has no description or it lacks the capability.
 const char* String(const char* capability);
+// Whether a string capability is there and reads exactly `value` (in its terminfo form, with
+// its % parameters): the way to know that the terminal takes a sequence as this program
+// writes it.
+bool StringIs(const char* capability, const char* value);
 // A boolean capability; false when TERM has no description.
 bool Flag(const char* capability);
 
