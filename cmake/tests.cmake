@@ -85,16 +85,18 @@ set_tests_properties(include_layers_refuse_crossings PROPERTIES
 
 file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
 add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp)
-target_link_libraries(palload_tests PRIVATE pty_terminal palette_format GTest::gtest_main)
+target_link_libraries(palload_tests PRIVATE pty_terminal palette_format virtual_display
+  GTest::gtest_main)
 target_include_directories(palload_tests PRIVATE tests)
 target_compile_definitions(palload_tests PRIVATE
   PALLOAD_BINARY="$<TARGET_FILE:palload>"
   PALEDIT_BINARY="$<TARGET_FILE:paledit>"
   XRDB_BINARY="${PALEDIT_XRDB}"
-  XVFB_BINARY="${PALEDIT_XVFB}"
   MAN_BINARY="${PALEDIT_MAN}"
   PYTHON3_BINARY="${PALEDIT_PYTHON3}"
   CMAKE_BINARY="${CMAKE_COMMAND}"
   BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(palload_tests palload paledit colorbar)
 gtest_discover_tests(palload_tests)
+
+include(cmake/real_terminals.cmake)

@@ -2,12 +2,7 @@
 // a virtual X display, the JSON and the TOML by Python's parsers, the console's colour file
 // and kitty's lines by the rules of their readers, the shell script run by sh on a
 // pseudo-terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -17,6 +12,7 @@
 
 #include "palload/palload_support.h"
 #include "pty/pty_terminal.h"
+#include "x11/virtual_display.h"
 
 namespace {
 
@@ -91,45 +87,6 @@ TEST_F(Exports, SetvtrgbIsThreeLinesOfSixteenDecimals) {
     }
   }
 }
-
-// xrdb needs a display even to only print what it would load.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int number[2];
-    if (pipe(number) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(number[0]);
-      int null_device = open("/dev/null", O_RDWR);
-      dup2(null_device, 1);
-      dup2(null_device, 2);
-      std::string fd = std::to_string(number[1]);
-      execl(XVFB_BINARY, XVFB_BINARY, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-            "64x64x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(number[1]);
-    std::string digits;
-    struct pollfd ready = {number[0], POLLIN, 0};
-    char byte;
-    while (poll(&ready, 1, 10000) > 0 && read(number[0], &byte, 1) == 1 && byte != '\n') {
-      digits += byte;
-    }
-    close(number[0]);
-    if (!digits.empty()) name_ = ":" + digits;
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 TEST_F(Exports, XresourcesAreLoadedByXrdb) {
   Ran ran = Export("xresources", file_);

@@ -1,0 +1,483 @@
+// paledit in real terminals on a private X display, driven by real key presses and judged by
+// the pixels of the screen, as a person at that terminal would see it.
+//
+// Two tables: kTerminals (how each terminal is started and which checks it passes) and kChecks
+// (what is pressed and what must then show). Each terminal runs the checks it names, in the
+// order of kChecks, in one paledit session: a check starts where the one before it left off,
+// and judges what its keys change against the screen as they were pressed.
+//
+// To add a check: give it a bit in `CheckId`, put it in kChecks where its starting state is
+// (steps of keys, each with what must show once they have arrived; an expectation sees the
+// screen now and as it was at start), and add its bit to the terminals that pass it. A check
+// that needs something else around paledit (a shell that prints before and after it) changes
+// the terminal's command, where {paledit} is the program and {folder} a folder of the test's
+// own. To add a terminal: a row in kTerminals, with the programs it needs and their packages
+// (which scripts/packages/test.txt installs).
+//
+// Every wait is for an effect, bounded; a check that fails saves the screen as
+// real_terminal_<terminal>_<check>.ppm in the test's working folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "real_terminals/x_client.h"
+#include "x11/virtual_display.h"
+
+namespace {
+
+// Bounds, not timings: a terminal that shows the effect at all shows it well inside these.
+constexpr auto kStartBound = std::chrono::seconds(30);
+constexpr auto kEffectBound = std::chrono::seconds(8);
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+// ---- Where the 80×25 picture lies on the screen -------------------------------------------
+
+// The colour bar: colour i fills 0-based rows 3..5, columns 7 + 4i .. 10 + 4i.
+constexpr int kBarRow = 3;
+constexpr int kBarRows = 3;
+int BarColumn(int color) { return 7 + 4 * color; }
+// The sample of the selected colour fills rows 9..12, columns 9..68.
+constexpr int kSampleRow = 10, kSampleColumn = 38;
+
+struct Run {
+  int start, length;
+  Rgb8 color;
+};
+
+// Spans of one colour along a row or a column of pixels. A glyph a pixel narrower than its
+// cell leaves a seam: a span of at most two pixels between two of one colour joins them, and
+// other spans that short are dropped.
+std::vector<Run> RunsAlong(const Picture& picture, int fixed, bool along_row) {
+  int length = along_row ? picture.width : picture.height;
+  auto at = [&](int i) { return along_row ? picture.At(i, fixed) : picture.At(fixed, i); };
+  std::vector<Run> runs;
+  for (int i = 0; i < length;) {
+    int end = i + 1;
+    while (end < length && at(end) == at(i)) ++end;
+    runs.push_back(Run{i, end - i, at(i)});
+    i = end;
+  }
+  std::vector<Run> joined;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (!joined.empty() && runs[i].length <= 2 && i + 1 < runs.size() &&
+        runs[i + 1].color == joined.back().color) {
+      joined.back().length = runs[i + 1].start + runs[i + 1].length - joined.back().start;
+      ++i;
+    } else if (!joined.empty() && runs[i].color == joined.back().color) {
+      joined.back().length = runs[i].start + runs[i].length - joined.back().start;
+    } else {
+      joined.push_back(runs[i]);
+    }
+  }
+  std::vector<Run> wide;
+  for (const Run& run : joined) {
+    if (run.length > 2) wide.push_back(run);
+  }
+  return wide;
+}
+
+struct Grid {
+  double left = 0, top = 0, cell_width = 0, cell_height = 0;
+};
+
+// Colours 1..15 of the bar: fifteen blocks side by side at one pitch, each unlike the next.
+bool FindBar(const std::vector<Run>& runs, size_t* first) {
+  for (size_t i = 0; i + 15 <= runs.size(); ++i) {
+    double pitch = (runs[i + 14].start - runs[i].start) / 14.0;
+    bool bar = pitch >= 16;
+    for (size_t k = i; bar && k < i + 15; ++k) {
+      bar = runs[k].length >= 0.7 * pitch && runs[k].length <= pitch + 2 &&
+            std::abs(runs[k].start - (runs[i].start + (k - i) * pitch)) <= 2 &&
+            (k == i || runs[k].color != runs[k - 1].color);
+    }
+    if (bar) {
+      *first = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The grid from the colour bar, or false where no bar is shown.
+bool LocateGrid(const Picture& picture, Grid* grid) {
+  for (int y = 0; y < picture.height; ++y) {
+    std::vector<Run> runs = RunsAlong(picture, y, true);
+    size_t first;
+    if (!FindBar(runs, &first)) continue;
+    grid->cell_width = (runs[first + 14].start - runs[first].start) / 56.0;
+    grid->left = runs[first].start - BarColumn(1) * grid->cell_width;
+    int x = runs[first].start + runs[first].length / 2;
+    for (const Run& run : RunsAlong(picture, x, false)) {
+      if (run.start <= y && y < run.start + run.length) {
+        grid->cell_height = static_cast<double>(run.length) / kBarRows;
+        grid->top = run.start - kBarRow * grid->cell_height;
+      }
+    }
+    return grid->cell_height > 0;
+  }
+  return false;
+}
+
+// What the screen shows, read cell by cell on the grid found at start.
+struct Look {
+  Picture picture;
+  Grid grid;
+  Rgb8 Cell(int row, int column) const {
+    int x = static_cast<int>(grid.left + (column + 0.5) * grid.cell_width);
+    int y = static_cast<int>(grid.top + (row + 0.5) * grid.cell_height);
+    return picture.Contains(x, y) ? picture.At(x, y) : Rgb8{-1, -1, -1};
+  }
+  Rgb8 Block(int color) const { return Cell(kBarRow + 1, BarColumn(color) + 1); }
+  Rgb8 Sample() const { return Cell(kSampleRow, kSampleColumn); }
+};
+
+std::string Describe(const Look& look) {
+  std::string text = "bar";
+  for (int color = 0; color < 16; ++color) text += " " + HexOf(look.Block(color));
+  return text + ", sample " + HexOf(look.Sample());
+}
+
+// ---- The checks -----------------------------------------------------------------------------
+
+// The strongest channel of a colour: 0 red, 1 green, 2 blue, -1 for none.
+int Strongest(Rgb8 c) {
+  if (c.r > c.g && c.r > c.b) return 0;
+  if (c.g > c.r && c.g > c.b) return 1;
+  if (c.b > c.r && c.b > c.g) return 2;
+  return -1;
+}
+bool Grey(Rgb8 c) { return c.r == c.g && c.g == c.b; }
+// The terminal is told 6-bit colours scaled to 8 bits, which can miss its own by this much.
+constexpr int kRoundingSlack = 2;
+bool Near(Rgb8 a, Rgb8 b) {
+  return std::abs(a.r - b.r) <= kRoundingSlack && std::abs(a.g - b.g) <= kRoundingSlack &&
+         std::abs(a.b - b.b) <= kRoundingSlack;
+}
+
+// The colour whose block the sample shows: the selected one; -1 when no single one matches.
+int Selected(const Look& look) {
+  int found = -1;
+  for (int color = 0; color < 16; ++color) {
+    if (look.Block(color) != look.Sample()) continue;
+    if (found >= 0) return -1;
+    found = color;
+  }
+  return found;
+}
+
+// `before` is the screen as the step's keys were pressed, `start` as the frame first showed.
+using Expectation = bool (*)(const Look& now, const Look& before, const Look& start);
+
+struct Step {
+  std::vector<const char*> keys;  // X key names, modifiers first: "alt+g"
+  const char* shows;              // what must show once they have arrived
+  Expectation expectation;
+};
+
+enum CheckId : unsigned {
+  kBarColors = 1u << 0,
+  kRecolor = 1u << 1,
+  kResetAtOnce = 1u << 2,
+  kNextPrevious = 1u << 3,
+  kGreys = 1u << 4,
+};
+constexpr unsigned kAllChecks = (1u << 5) - 1;
+
+struct Check {
+  CheckId id;
+  const char* name;
+  std::vector<Step> steps;
+};
+
+// The frame itself comes before every check: the bar found, in place, in the colours of their
+// names (so red and blue are not exchanged), and the sample showing colour 0, the selected one.
+bool FrameShown(const Look& now) {
+  const Grid& grid = now.grid;
+  return grid.left >= 0 && grid.left < 2 * grid.cell_width && grid.top >= 0 &&
+         grid.top < 2 * grid.cell_height && Strongest(now.Block(1)) == 2 &&
+         Strongest(now.Block(2)) == 1 && Strongest(now.Block(4)) == 0 &&
+         now.Sample() == now.Block(0);
+}
+
+bool NextSelected(const Look& now, const Look& before, const Look&) {
+  return Selected(before) >= 0 && Selected(now) == (Selected(before) + 1) % 16;
+}
+bool PreviousSelected(const Look& now, const Look& before, const Look&) {
+  return Selected(before) >= 0 && Selected(now) == (Selected(before) + 15) % 16;
+}
+
+const Check kChecks[] = {
+    {kBarColors,
+     "bar_colors",
+     {{{},
+       "sixteen different colours in the bar",
+       [](const Look& now, const Look&, const Look&) {
+         for (int a = 0; a < 16; ++a) {
+           for (int b = a + 1; b < 16; ++b) {
+             if (now.Block(a) == now.Block(b)) return false;
+           }
+         }
+         return true;
+       }}}},
+    {kRecolor,
+     "recolor",
+     {{{"Delete"}, "the sample in the next colour", NextSelected},
+      {{"Left", "Left", "Left", "Left"},
+       "the selected colour with more red, bar and sample",
+       [](const Look& now, const Look& before, const Look&) {
+         int color = Selected(before);
+         return color >= 0 && now.Block(color).r > before.Block(color).r &&
+                now.Sample() == now.Block(color);
+       }}}},
+    {kResetAtOnce,
+     "reset_at_once",
+     // Off the edited colour first, so that F6 moves no slider: only the palette changes.
+     {{{"Insert"}, "the sample in the previous colour", PreviousSelected},
+      {{"F6"},
+       "every colour as at start, with no further key",
+       [](const Look& now, const Look&, const Look& start) {
+         for (int color = 0; color < 16; ++color) {
+           if (!Near(now.Block(color), start.Block(color))) return false;
+         }
+         return true;
+       }}}},
+    {kNextPrevious,
+     "next_previous",
+     {{{"Delete"}, "the sample in the next colour", NextSelected},
+      {{"Insert"}, "the sample in the previous colour", PreviousSelected}}},
+    {kGreys,
+     "greys",
+     {{{"alt+g"},
+       "every colour grey, colour 1 no longer as at start",
+       [](const Look& now, const Look&, const Look& start) {
+         for (int color = 0; color < 16; ++color) {
+           if (!Grey(now.Block(color))) return false;
+         }
+         return now.Block(1) != start.Block(1);
+       }}}},
+};
+
+// ---- The terminals --------------------------------------------------------------------------
+
+struct Needed {
+  const char* program;
+  const char* package;
+};
+
+struct TerminalCase {
+  const char* name;
+  std::vector<Needed> needs;
+  std::vector<std::string> command;  // {paledit}, {folder} replaced
+  std::vector<std::pair<const char*, const char*>> environment;
+  unsigned checks;  // the bits of kChecks this terminal passes
+};
+
+// One font everywhere, at a size that makes cells of at least 8 × 16 pixels.
+#define XTERM "xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "12", "-e"
+
+const TerminalCase kTerminals[] = {
+    {"xterm",
+     {{"xterm", "xterm"}},
+     {XTERM, "{paledit}"},
+     {},
+     kBarColors | kRecolor | kNextPrevious},
+    {"urxvt",
+     {{"urxvt", "rxvt-unicode"}},
+     {"urxvt", "-geometry", "80x25+0+0", "-fn", "xft:DejaVu Sans Mono:pixelsize=16", "-e",
+      "{paledit}"},
+     {},
+     kAllChecks},
+    {"st",
+     {{"st", "stterm"}},
+     {"st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=16", "-e", "{paledit}"},
+     {},
+     kBarColors},
+    {"kitty",
+     {{"kitty", "kitty"}},
+     {"kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono", "-o", "font_size=12", "-o",
+      "initial_window_width=80c", "-o", "initial_window_height=25c", "-o",
+      "remember_window_size=no", "{paledit}"},
+     // No GPU here: Mesa's software renderer.
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}},
+     kAllChecks},
+    // The multiplexers in xterm, each with a configuration that leaves the whole 80×25 to the
+    // program and ends with the terminal.
+    {"tmux_in_xterm",
+     {{"xterm", "xterm"}, {"tmux", "tmux"}},
+     {XTERM, "tmux", "-S", "{folder}/tmux", "-f", "{folder}/tmux.conf", "new-session", "{paledit}"},
+     {},
+     kBarColors | kNextPrevious},
+    {"screen_in_xterm",
+     {{"xterm", "xterm"}, {"screen", "screen"}},
+     {XTERM, "screen", "-c", "{folder}/screenrc", "{paledit}"},
+     {{"SCREENDIR", "{folder}/screens"}},
+     kNextPrevious},
+};
+#undef XTERM
+
+const char kTmuxConf[] = "set -g status off\nset -g destroy-unattached on\n";
+const char kScreenrc[] = "startup_message off\nautodetach off\n";
+
+// ---- Running one terminal -------------------------------------------------------------------
+
+std::string FindProgram(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string directories = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t colon = directories.find(':', start);
+    std::string candidate = directories.substr(start, colon - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string::npos) return "";
+    start = colon + 1;
+  }
+}
+
+std::string Fill(std::string text, const std::string& folder) {
+  for (const auto& [name, value] :
+       {std::pair<std::string, std::string>{"{paledit}", PALEDIT_BINARY}, {"{folder}", folder}}) {
+    for (size_t at; (at = text.find(name)) != std::string::npos;)
+      text.replace(at, name.size(), value);
+  }
+  return text;
+}
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "real-terminal-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  void Put(const char* name, const char* text) const { std::ofstream(path_ + "/" + name) << text; }
+
+ private:
+  std::string path_;
+};
+
+// The terminal in a process group of its own, ended with it.
+class Running {
+ public:
+  Running(const TerminalCase& terminal, const std::string& display, const std::string& folder) {
+    std::vector<std::string> args;
+    for (const std::string& arg : terminal.command) args.push_back(Fill(arg, folder));
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setpgid(0, 0);
+    // Nothing of the test's own session leaks in: no nesting checks, no other display.
+    for (const char* name : {"TMUX", "STY", "WAYLAND_DISPLAY", "COLORTERM", "TERM"}) unsetenv(name);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (const auto& [name, value] : terminal.environment)
+      setenv(name, Fill(value, folder).c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ~Running() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+void SavePicture(const Picture& picture, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+  for (const Rgb8& pixel : picture.pixels) {
+    out.put(static_cast<char>(pixel.r))
+        .put(static_cast<char>(pixel.g))
+        .put(static_cast<char>(pixel.b));
+  }
+}
+
+class RealTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(RealTerminal, RunsTheChecksItPasses) {
+  const TerminalCase& terminal = GetParam();
+  for (const Needed& needed : terminal.needs) {
+    ASSERT_FALSE(FindProgram(needed.program).empty())
+        << needed.program << " is not installed (Debian package " << needed.package
+        << "): " << terminal.name << " cannot be checked";
+  }
+  VirtualDisplay display("1024x768x24");
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here: no real terminal is run";
+  XClient x(display.name());
+  ASSERT_TRUE(x.connected()) << "no XTEST on " << display.name();
+  Folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  folder.Put("tmux.conf", kTmuxConf);
+  folder.Put("screenrc", kScreenrc);
+  mkdir((folder.path() + "/screens").c_str(), 0700);
+  Running running(terminal, display.name(), folder.path());
+
+  std::string failure_picture = std::string("real_terminal_") + terminal.name + "_";
+  // Looks until `expectation` holds or the bound runs out; the last look either way.
+  auto wait_for = [&](auto deadline, auto holds, Look* look) {
+    for (;;) {
+      look->picture = x.Take(kScreenWidth, kScreenHeight);
+      if (holds(*look)) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+
+  Look start;
+  bool framed = wait_for(
+      std::chrono::steady_clock::now() + kStartBound,
+      [&](Look& look) { return LocateGrid(look.picture, &look.grid) && FrameShown(look); }, &start);
+  if (!framed) SavePicture(start.picture, failure_picture + "frame.ppm");
+  ASSERT_TRUE(framed) << "no main frame in " << terminal.name << " within the bound: "
+                      << (start.grid.cell_width > 0 ? Describe(start) : "no colour bar found");
+  ASSERT_TRUE(x.FocusTopWindow());
+
+  Look before = start;
+  for (const Check& check : kChecks) {
+    if (!(terminal.checks & check.id)) continue;
+    for (const Step& step : check.steps) {
+      for (const char* key : step.keys) {
+        std::string error;
+        ASSERT_TRUE(x.Press(key, &error)) << error;
+      }
+      Look now;
+      now.grid = start.grid;
+      bool shown = wait_for(
+          std::chrono::steady_clock::now() + kEffectBound,
+          [&](const Look& look) { return step.expectation(look, before, start); }, &now);
+      if (!shown) SavePicture(now.picture, failure_picture + check.name + ".ppm");
+      EXPECT_TRUE(shown) << check.name << " in " << terminal.name << ": expected " << step.shows
+                         << "; before " << Describe(before) << "; now " << Describe(now);
+      before = now;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, RealTerminal, ::testing::ValuesIn(kTerminals),
+                         [](const ::testing::TestParamInfo<TerminalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,45 @@
+// What a person at a real X display does: looks at the screen and presses keys. The key presses
+// go through the XTEST extension, so the terminal gets them as from a keyboard (xterm ignores
+// events sent to a window, and allowing those would switch its palette control off).
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+struct Rgb8 {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb8& other) const { return r == other.r && g == other.g && b == other.b; }
+  bool operator!=(const Rgb8& other) const { return !(*this == other); }
+};
+std::string HexOf(Rgb8 color);  // "#rrggbb"
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb8> pixels;  // row by row
+  Rgb8 At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display_name);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  bool connected() const { return display_ != nullptr; }
+
+  // Gives the keyboard to the largest window on the screen; false while none is shown.
+  bool FocusTopWindow();
+  // Presses and lets go of one key, with the modifiers before it: "F6", "Delete", "alt+g".
+  // False, with the reason, for a name the display's keyboard does not have.
+  bool Press(const std::string& chord, std::string* error);
+  // The top-left `width` × `height` of the screen.
+  Picture Take(int width, int height);
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
