@@ -3,6 +3,7 @@
 
 find_program(PALEDIT_NASM nasm REQUIRED)
 find_program(PALEDIT_LD ld REQUIRED)
+find_program(PALEDIT_OBJCOPY objcopy REQUIRED)
 
 set(PALEDIT_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(PALEDIT_DOS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/src/platform/dos)
@@ -13,7 +14,9 @@ set(PALEDIT_DOS_STACK_BYTES 8192)
 
 set(PALEDIT_DOS_COMPILE_OPTIONS
   -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
-  -fno-pic -fno-asynchronous-unwind-tables -nostdlib -Wall -Wextra -Werror=return-type)
+  -fno-pic -fno-asynchronous-unwind-tables -nostdlib -Wall -Wextra -Werror=return-type
+  # Each function and table in a section of its own, so that the link keeps only those used.
+  -ffunction-sections -fdata-sections)
 
 # A static library of 16-bit objects. The hosted build's own options (sanitizers among them)
 # are replaced, not added to: these objects run in real mode without a C library.
@@ -52,16 +55,22 @@ function(paledit_dos_com name)
     set(arg_DIRECTORY ${PALEDIT_DOS_DIR})
   endif()
   set(com ${arg_DIRECTORY}/${name}.COM)
+  set(elf ${PALEDIT_DOS_DIR}/lib/${name}.elf)
   set(map ${PALEDIT_DOS_DIR}/lib/${name}.map)
   set(archives)
   foreach(library IN LISTS arg_LIBRARIES)
     list(APPEND archives $<TARGET_FILE:${library}>)
   endforeach()
+  # Linked as ELF, where ld can drop the sections nothing uses and merge equal strings (it does
+  # neither for a binary output); the .COM is the image from 100h on. The segment is RWX by
+  # design and the stack is no concern of an ELF loader: those warnings are silenced.
   add_custom_command(OUTPUT ${com} ${map}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${arg_DIRECTORY}
-    COMMAND ${PALEDIT_LD} -m elf_i386 --defsym=STACK_SIZE=${PALEDIT_DOS_STACK_BYTES}
-            -T ${PALEDIT_DOS_LINKER_SCRIPT} -Map=${map} -o ${com}
+    COMMAND ${PALEDIT_LD} -m elf_i386 --gc-sections -z noexecstack --no-warn-rwx-segments
+            --defsym=STACK_SIZE=${PALEDIT_DOS_STACK_BYTES}
+            -T ${PALEDIT_DOS_LINKER_SCRIPT} -Map=${map} -o ${elf}
             ${PALEDIT_DOS_START} ${archives}
+    COMMAND ${PALEDIT_OBJCOPY} -O binary ${elf} ${com}
     DEPENDS ${PALEDIT_DOS_START} ${PALEDIT_DOS_LINKER_SCRIPT} ${arg_LIBRARIES}
     COMMENT "Linking ${name}.COM"
     COMMAND_EXPAND_LISTS VERBATIM)

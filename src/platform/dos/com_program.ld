@@ -1,6 +1,7 @@
 /* A .COM program: one segment, loaded by DOS at offset 100h behind the PSP. The file holds
-   code and data; the zero-initialised data and the stack follow it in the same segment. */
-OUTPUT_FORMAT(binary)
+   code and data; the zero-initialised data and the stack follow it in the same segment.
+   Linked as ELF, which `objcopy -O binary` turns into the file's bytes from 100h on. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
