@@ -19,6 +19,7 @@ if(PALEDIT_CLANGXX AND NOT PALEDIT_SANITIZE)
     ${PALEDIT_APP_SOURCES}
     ${PROJECT_SOURCE_DIR}/src/platform/virtual/virtual_machine.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/virtual/virtual_files.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/hosted/far_blocks.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/model/vga_model.cpp)
   set(fuzz_binary ${CMAKE_BINARY_DIR}/fuzz/palette_file_fuzz)
   add_custom_command(OUTPUT ${fuzz_binary}

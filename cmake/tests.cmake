@@ -4,7 +4,7 @@
 
 add_library(virtual_pc STATIC src/platform/virtual/virtual_machine.cpp
   src/platform/virtual/virtual_files.cpp)
-target_link_libraries(virtual_pc PUBLIC vga_model)
+target_link_libraries(virtual_pc PUBLIC vga_model far_blocks)
 
 enable_testing()
 find_package(GTest REQUIRED)

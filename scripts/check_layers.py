@@ -28,6 +28,7 @@ LAYERS = {
     "platform/virtual": {"platform", "platform/model"},
     "platform/dos": {"platform"},
     "platform/posix": {"platform"},
+    "platform/hosted": {"platform"},
     "platform/model": {"platform"},
     "platform": set(),  # the seam itself
 }

@@ -3,18 +3,19 @@
 #include "kit/files.h"
 #include "kit/strings.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace {
 
 // The entries of the list, packed: per file its size (4 bytes, low byte first), date (2),
 // time (2), name length (1) and name, one after another in `pool`; `sorted` holds where
-// each begins, in list order. Sized for the worst DOS case, 500 names of 12 bytes: kept
-// in one 64 KB segment with everything else, 500 × 256-byte names would not fit.
+// each begins, in list order. Sized for the worst DOS case, 500 names of 12 bytes, in a
+// block outside the program's segment, reserved by the first list and kept for good.
 constexpr int kEntryHeader = 9;
 constexpr int kNameLengthAt = 8;
 constexpr int kPoolBytes = kPickFileMax * (kEntryHeader + 12);
 
-uint8_t pool[kPoolBytes];
+platform::FarBlock pool = platform::kNoFarBlock;
 int pool_used;
 uint16_t sorted[kPickFileMax];
 int entry_count;
@@ -22,15 +23,24 @@ int entry_count;
 // The column widths of the shown list.
 int name_width, size_width;
 
-
-const uint8_t* NameOf(int offset) { return pool + offset + kEntryHeader; }
-int NameLength(int offset) { return pool[offset + kNameLengthAt]; }
-uint32_t SizeOf(int offset) {
-  const uint8_t* p = pool + offset;
-  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+void ToPool(int offset, const void* bytes, int count) {
+  platform::CopyToFar(pool, static_cast<uint16_t>(offset), bytes, static_cast<uint16_t>(count));
 }
-uint16_t WordAt(int offset) { return static_cast<uint16_t>(pool[offset] | pool[offset + 1] << 8); }
+void FromPool(int offset, void* bytes, int count) {
+  platform::CopyFromFar(pool, static_cast<uint16_t>(offset), bytes, static_cast<uint16_t>(count));
+}
+
+// The number held low byte first in `count` (1..4) bytes of the pool.
+uint32_t NumberAt(int offset, int count) {
+  uint8_t bytes[4];
+  FromPool(offset, bytes, count);
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+int NameLength(int offset) { return static_cast<int>(NumberAt(offset + kNameLengthAt, 1)); }
+uint32_t SizeOf(int offset) { return NumberAt(offset, 4); }
+uint16_t WordAt(int offset) { return static_cast<uint16_t>(NumberAt(offset, 2)); }
 
 // Letters in either case sort together (names on disk elsewhere than DOS mix them); names
 // that differ only in case keep a fixed order by their bytes.
@@ -44,11 +54,26 @@ int Compare(const uint8_t* a, int a_length, const uint8_t* b, int b_length) {
   return tie;
 }
 
+// How the entry at `offset` sorts against `name`.
+int CompareEntry(int offset, const uint8_t* name, int length) {
+  uint8_t entry_name[ShortStr::kMaxLength];
+  int entry_length = NameLength(offset);
+  FromPool(offset + kEntryHeader, entry_name, entry_length);
+  return Compare(entry_name, entry_length, name, length);
+}
+
 // Drops the entry that sorts last and closes the gap it leaves in the pool.
 void DropLast() {
   int offset = sorted[--entry_count];
   int size = kEntryHeader + NameLength(offset);
-  for (int i = offset; i + size < pool_used; ++i) pool[i] = pool[i + size];
+  // The entries behind it move down, a piece at a time through the program's own memory.
+  constexpr int kPieceBytes = 64;
+  uint8_t piece[kPieceBytes];
+  for (int from = offset + size; from < pool_used; from += kPieceBytes) {
+    int count = pool_used - from < kPieceBytes ? pool_used - from : kPieceBytes;
+    FromPool(from, piece, count);
+    ToPool(from - size, piece, count);
+  }
   pool_used -= size;
   for (int i = 0; i < entry_count; ++i) {
     if (sorted[i] > offset) sorted[i] = static_cast<uint16_t>(sorted[i] - size);
@@ -61,8 +86,7 @@ void Insert(const platform::DirEntry& entry, int length) {
   int low = 0, high = entry_count;
   while (low < high) {
     int middle = (low + high) / 2;
-    int offset = sorted[middle];
-    if (Compare(NameOf(offset), NameLength(offset), name, length) <= 0) {
+    if (CompareEntry(sorted[middle], name, length) <= 0) {
       low = middle + 1;
     } else {
       high = middle;
@@ -73,14 +97,15 @@ void Insert(const platform::DirEntry& entry, int length) {
     if (low == entry_count) return;
     DropLast();
   }
-  uint8_t* p = pool + pool_used;
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(entry.size >> (8 * i));
-  p[4] = static_cast<uint8_t>(entry.date);
-  p[5] = static_cast<uint8_t>(entry.date >> 8);
-  p[6] = static_cast<uint8_t>(entry.time);
-  p[7] = static_cast<uint8_t>(entry.time >> 8);
-  p[kNameLengthAt] = static_cast<uint8_t>(length);
-  for (int i = 0; i < length; ++i) p[kEntryHeader + i] = name[i];
+  uint8_t header[kEntryHeader];
+  for (int i = 0; i < 4; ++i) header[i] = static_cast<uint8_t>(entry.size >> (8 * i));
+  header[4] = static_cast<uint8_t>(entry.date);
+  header[5] = static_cast<uint8_t>(entry.date >> 8);
+  header[6] = static_cast<uint8_t>(entry.time);
+  header[7] = static_cast<uint8_t>(entry.time >> 8);
+  header[kNameLengthAt] = static_cast<uint8_t>(length);
+  ToPool(pool_used, header, kEntryHeader);
+  ToPool(pool_used + kEntryHeader, name, length);
   for (int i = entry_count; i > low; --i) sorted[i] = sorted[i - 1];
   sorted[low] = static_cast<uint16_t>(pool_used);
   pool_used += size;
@@ -90,7 +115,10 @@ void Insert(const platform::DirEntry& entry, int length) {
 // The texts below are built in place, one byte at a time: in a 64 KB program whose stack
 // also holds the pick list's own strings, every 256-byte temporary counts.
 void AppendName(ShortStr& text, int offset) {
-  for (int i = 0; i < NameLength(offset); ++i) text += static_cast<char>(NameOf(offset)[i]);
+  int length = NameLength(offset);
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(NumberAt(offset + kEntryHeader + i, 1));
+  }
 }
 
 int DigitCount(uint32_t value) {
@@ -148,8 +176,11 @@ int PathLength(const char* path) {
 }
 
 // Apart from PickFile, so that the search's buffers are off the stack before the list is up.
-__attribute__((noinline)) void Collect(const ShortStr& mask, uint8_t attributes,
+// False when the pool cannot be had.
+__attribute__((noinline)) bool Collect(const ShortStr& mask, uint8_t attributes,
                                        int directory_length) {
+  if (pool == platform::kNoFarBlock) pool = platform::ReserveFarBlock(kPoolBytes);
+  if (pool == platform::kNoFarBlock) return false;
   PathBuffer pattern = ToPath(mask);
   entry_count = 0;
   pool_used = 0;
@@ -159,6 +190,7 @@ __attribute__((noinline)) void Collect(const ShortStr& mask, uint8_t attributes,
     int length = PathLength(entry.name);
     if (length > 0 && directory_length + length <= ShortStr::kMaxLength) Insert(entry, length);
   }
+  return true;
 }
 
 }  // namespace
@@ -168,7 +200,7 @@ int PickFile(const ShortStr& mask, uint8_t attributes, int left, int top, int bo
   name = ShortStr();
   char directory[ShortStr::kMaxLength + 1];
   if (!platform::CurrentDirectory(directory, sizeof directory)) return kPickFileNoDirectory;
-  Collect(mask, attributes, PathLength(directory));
+  if (!Collect(mask, attributes, PathLength(directory))) return kPickFileNoMemory;
   if (entry_count == 0) return kPickFileNoMatch;
 
   name_width = 0;

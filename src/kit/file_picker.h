@@ -15,6 +15,7 @@ constexpr int kPickFileDone = 0;
 constexpr int kPickFileNoMatch = 2;
 constexpr int kPickFileNoWindow = 1;     // the window does not fit the screen or cannot open
 constexpr int kPickFileNoDirectory = 3;  // the current directory cannot be named
+constexpr int kPickFileNoMemory = 4;     // no memory for the list
 
 // The most files a list holds. When more match, the ones that sort first are listed; names
 // longer than DOS's 8.3 share a pool sized for 500 of those, which may hold fewer.

@@ -7,7 +7,7 @@ namespace {
 struct OpenWindow {
   int left, top, right, bottom;
   bool kept;
-  int pool_offset;  // first saved cell in save_pool
+  int pool_offset;  // first saved cell in the pool
   TextWindow text_window;
   uint8_t attr;
   CursorState cursor;
@@ -16,8 +16,14 @@ struct OpenWindow {
 FrameSet frame_chars;
 OpenWindow open_windows[kMaxOpenWindows];
 int open_count;
-platform::Cell save_pool[kWindowPoolCells];
-int pool_used;  // windows close in reverse order, so the pool is a stack
+// The cells saved under the windows, outside the program's segment: reserved when a window
+// first keeps what it covers, and kept for good.
+platform::FarBlock save_pool = platform::kNoFarBlock;
+int pool_used;  // in cells; windows close in reverse order, so the pool is a stack
+
+constexpr uint16_t kCellBytes = sizeof(platform::Cell);
+
+uint16_t PoolOffset(int cell) { return static_cast<uint16_t>(cell * kCellBytes); }
 
 }  // namespace
 
@@ -44,14 +50,21 @@ bool WinOpen(WinHandle& handle, int left, int top, int right, int bottom, bool f
   if (open_count == kMaxOpenWindows || (keep && cells > kWindowPoolCells - pool_used)) {
     return false;
   }
+  if (keep && save_pool == platform::kNoFarBlock) {
+    save_pool = platform::ReserveFarBlock(kWindowPoolCells * kCellBytes);
+    if (save_pool == platform::kNoFarBlock) return false;
+  }
   OpenWindow& window = open_windows[open_count];
   window = OpenWindow{left, top, right, bottom, keep, pool_used, text_window, CurrentAttr,
                       SaveCursor()};
   if (keep) {
+    int width = right - left + 1;
     for (int row = top; row <= bottom; ++row) {
-      for (int column = left; column <= right; ++column) {
-        save_pool[pool_used++] = platform::GetCell(row - 1, column - 1);
-      }
+      platform::Cell cells_of_row[platform::kScreenColumns];
+      for (int i = 0; i < width; ++i) cells_of_row[i] = platform::GetCell(row - 1, left - 1 + i);
+      platform::CopyToFar(save_pool, PoolOffset(pool_used), cells_of_row,
+                          static_cast<uint16_t>(width * kCellBytes));
+      pool_used += width;
     }
   }
   handle = open_count++;
@@ -75,10 +88,15 @@ void WinClose(WinHandle& handle) {
   OpenWindow& window = open_windows[--open_count];
   if (window.kept) {
     int cell = window.pool_offset;
+    int width = window.right - window.left + 1;
     for (int row = window.top; row <= window.bottom; ++row) {
-      for (int column = window.left; column <= window.right; ++column) {
-        platform::PutCell(row - 1, column - 1, save_pool[cell++]);
+      platform::Cell cells_of_row[platform::kScreenColumns];
+      platform::CopyFromFar(save_pool, PoolOffset(cell), cells_of_row,
+                            static_cast<uint16_t>(width * kCellBytes));
+      for (int i = 0; i < width; ++i) {
+        platform::PutCell(row - 1, window.left - 1 + i, cells_of_row[i]);
       }
+      cell += width;
     }
     pool_used = window.pool_offset;
   }

@@ -25,8 +25,8 @@ void UseFrameChars(uint8_t vertical, uint8_t horizontal, uint8_t lower_right,
 // Opens a window over columns left..right and rows top..bottom, frame included. `framed`
 // draws the frame with the header centred on its top line; `clear` blanks the inside in
 // win_attr; `keep` saves the cells underneath for WinClose. The inside becomes the text
-// window and win_attr CurrentAttr. False, with nothing changed, when the pool is used up or
-// the rectangle does not lie on the screen.
+// window and win_attr CurrentAttr. False, with nothing changed, when the pool is used up (or
+// its memory cannot be had) or the rectangle does not lie on the screen.
 bool WinOpen(WinHandle& handle, int left, int top, int right, int bottom, bool framed, bool clear,
              bool keep, uint8_t win_attr, uint8_t frame_attr, uint8_t header_attr,
              const ShortStr& header);

@@ -67,6 +67,18 @@ void Delay(uint16_t milliseconds);
 // int 21h AH=2Ch: the time of day in hundredths of a second since midnight.
 uint32_t TimeOfDay();
 
+// Memory outside the program's own 64 KB segment, for large tables that the program reaches
+// only by copying to and from them. On DOS a block is int 21h AH=48h (the start-up gives
+// back to DOS what lies past the segment); elsewhere plain memory. A block stays reserved
+// until the program ends.
+using FarBlock = uint16_t;
+constexpr FarBlock kNoFarBlock = 0;
+// A block of `bytes`; kNoFarBlock when there is not that much memory left.
+FarBlock ReserveFarBlock(uint16_t bytes);
+// `count` bytes between the program's memory and the block, from `offset` in the block on.
+void CopyToFar(FarBlock block, uint16_t offset, const void* bytes, uint16_t count);
+void CopyFromFar(FarBlock block, uint16_t offset, void* bytes, uint16_t count);
+
 // Ends the program; nothing else is restored.
 [[noreturn]] void Exit(uint8_t code);
 

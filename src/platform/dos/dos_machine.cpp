@@ -210,6 +210,25 @@ uint32_t TimeOfDay() {
   return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
 }
 
+FarBlock ReserveFarBlock(uint16_t bytes) {
+  uint16_t ax = 0x4800;
+  uint16_t paragraphs = static_cast<uint16_t>((bytes + 15ul) / 16);
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(paragraphs) : "memory");
+  // AX: the block's segment, which is its handle; DOS never gives segment 0.
+  return failed ? kNoFarBlock : ax;
+}
+
+void CopyToFar(FarBlock block, uint16_t offset, const void* bytes, uint16_t count) {
+  const uint8_t* from = static_cast<const uint8_t*>(bytes);
+  for (uint16_t i = 0; i < count; ++i) PokeByte(block, static_cast<uint16_t>(offset + i), from[i]);
+}
+
+void CopyFromFar(FarBlock block, uint16_t offset, void* bytes, uint16_t count) {
+  uint8_t* to = static_cast<uint8_t*>(bytes);
+  for (uint16_t i = 0; i < count; ++i) to[i] = PeekByte(block, static_cast<uint16_t>(offset + i));
+}
+
 void Exit(uint8_t code) {
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | code)));
   __builtin_unreachable();

@@ -24,6 +24,11 @@ _start:
         cmp     ax, __segment_paragraphs
         jb      .no_memory
         o32 mov esp, __stack_top
+        ; DOS gave us all of its memory; what lies past the segment goes back, so that large
+        ; tables can have blocks of their own there (int 21h AH=48h). ES is the PSP's segment.
+        mov     ah, 4Ah
+        mov     bx, __segment_paragraphs
+        int     21h
 
         ; The binary image stops where the zero-initialised data begins.
         mov     di, __bss_start
