@@ -77,6 +77,7 @@ void ScreenWriter::AppendClearInOwnColors(const platform::VgaModel& vga, std::st
 }
 
 void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, std::string* out) {
+  bool palette_sent = false;
   for (int color = 0; color < 16; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);
     if (palette_known_[color] && palette_shown_[color] == shown) continue;
@@ -84,10 +85,13 @@ void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, std::string* out
     palette_shown_[color] = shown;
     if (mode_ == ColorMode::kOsc4Palette) {
       AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), out);
+      palette_sent = true;
     } else if (mode_ == ColorMode::kConsoleEscape) {
       AppendConsoleColor(AnsiSlot(color), shown, out);
     }
   }
+  // xterm redraws the cells of a changed slot only once a byte after the set arrives.
+  if (palette_sent) *out += '\0';
   for (int color = 0; color < 16; ++color) terminal_color_[color] = TerminalColor(color);
 }
 
