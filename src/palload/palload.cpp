@@ -129,24 +129,38 @@ int Apply(const platform::Rgb6 colors[16]) {
       out = AllSlots(term::AppendConsoleColor, colors);
       break;
     case term::PaletteAccess::kUnchangeable:
-      // GNU screen could hand OSC 4 on to the terminal around it in its DCS passthrough, but
-      // that would recolour all of screen's windows, and be lost when the session is attached
-      // to another terminal: as for paledit, screen cannot change the palette.
       fprintf(stderr,
               "palload: %s does not show palette changes; the colours are left as they are\n",
               term::PaletteChangesIgnoredBy());
       close(terminal);
       return kFailed;
-    case term::PaletteAccess::kOsc4:
+    case term::PaletteAccess::kOsc4: {
       // A dumb terminal would print the sequences; it has no palette.
       if (term::EnvironmentSays("TERM", "dumb")) {
         fputs("palload: TERM is dumb: this terminal has no palette to set\n", stderr);
         close(terminal);
         return kFailed;
       }
-      // Inside tmux too: tmux keeps a palette for each pane and shows OSC 4 changes to it.
-      out = AllSlots(term::AppendOsc4Color, colors);
+      // Sent only where a change was seen to take: tmux keeps a palette for each pane, GNU
+      // screen hands them on to the terminal around it.
+      term::PaletteProof proof = term::ProvePaletteBriefly(terminal);
+      if (!proof.shows_changes) {
+        fputs(proof.AnsweredAny()
+                  ? "palload: this terminal does not show palette changes (a colour set was read "
+                    "back unchanged); the colours are left as they are\n"
+                  : "palload: this terminal answers no palette query, so it cannot be seen to "
+                    "take the colours; they are left as they are\n",
+              stderr);
+        close(terminal);
+        return kFailed;
+      }
+      for (int slot = 0; slot < 16; ++slot) {
+        std::string set;
+        term::AppendOsc4Color(slot, colors[term::AnsiSlot(slot)], &set);
+        term::AppendPassedThrough(proof.route, set, &out);
+      }
       break;
+    }
   }
   bool written = term::WriteAll(terminal, out.data(), out.size());
   int write_error = errno;

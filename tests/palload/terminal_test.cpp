@@ -74,13 +74,15 @@ Outcome RunPalload(const std::vector<std::string>& args, const ptytest::StartOpt
 
 using Applying = palload_test::WithPaletteFile;
 
-TEST_F(Applying, SendsTheSixteenOsc4SequencesAndNothingElse) {
+TEST_F(Applying, ProvesThatSetsShowThenSendsTheSixteenOsc4Sequences) {
   Outcome outcome = RunPalload({file_}, ptytest::StartOptions());
   EXPECT_EQ(outcome.code, 0);
-  EXPECT_EQ(ptytest::EscapeBytes(outcome.output),
-            ptytest::EscapeBytes(palload_test::ExpectedOsc4()));
-  EXPECT_EQ(outcome.sets, 16u);
-  EXPECT_EQ(outcome.queries, 0);
+  std::string sets = palload_test::ExpectedOsc4();
+  ASSERT_GE(outcome.output.size(), sets.size());
+  EXPECT_EQ(ptytest::EscapeBytes(outcome.output.substr(outcome.output.size() - sets.size())),
+            ptytest::EscapeBytes(sets));
+  EXPECT_EQ(outcome.sets, 2u + 16u) << "one colour changed and put back to see that sets show";
+  EXPECT_EQ(outcome.queries, 17);
   EXPECT_EQ(outcome.palette, AppliedPalette());
 }
 
@@ -110,32 +112,52 @@ TEST_F(Applying, LeavesThePaletteAsPaleditDoesAfterF4AndF10) {
   EXPECT_EQ(outcome.palette, paledit.palette());
 }
 
-// Where palload is, by what the environment says; the multiplexer tmux sets TMUX, GNU screen
-// STY, Konsole KONSOLE_VERSION.
+// Each OSC 4 of `sets` in the DCS string that GNU screen hands to the terminal around it.
+std::string ThroughScreen(const std::string& sets) {
+  std::string wrapped;
+  size_t start = 0;
+  for (size_t end = sets.find('\a'); end != std::string::npos; end = sets.find('\a', start)) {
+    wrapped += "\x1bP" + sets.substr(start, end + 1 - start) + "\x1b\\";
+    start = end + 1;
+  }
+  return wrapped;
+}
+
+// Where palload is, by what the environment says and the terminal answers; the multiplexer
+// tmux sets TMUX, GNU screen STY, Konsole KONSOLE_VERSION.
 TEST_F(Applying, EachKindOfTerminalGetsItsOwnFormOrAClearNo) {
   struct Case {
     const char* what;
     std::string term;
     std::map<std::string, std::string> env;
+    bool answers = true;     // OSC 4 queries
+    bool shows_sets = true;  // OSC 4 sets
     int code;
-    std::string output;   // all that reaches the terminal, when nothing is refused
+    std::string sent;     // how the output ends, when nothing is refused
     const char* message;  // the refusal, shown on the terminal; nullptr when none
   };
   const std::string tmux = "/tmp/tmux-0/default,1,0";
   // clang-format off
   const Case kCases[] = {
-      {"console by name", "linux", {}, 0, palload_test::ExpectedConsoleEscapes(), nullptr},
-      {"tmux shows OSC 4 for its pane", "tmux-256color", {{"TMUX", tmux}}, 0,
-       palload_test::ExpectedOsc4(), nullptr},
-      {"tmux with screen's TERM", "screen", {{"TMUX", tmux}}, 0, palload_test::ExpectedOsc4(),
+      {"console by name", "linux", {}, true, true, 0, palload_test::ExpectedConsoleEscapes(),
        nullptr},
-      {"GNU screen by STY", "xterm-256color", {{"STY", "1234.pts-0.host"}}, 1, "",
-       "GNU screen does not show palette changes"},
-      {"GNU screen by TERM", "screen-256color", {}, 1, "",
-       "GNU screen does not show palette changes"},
-      {"Konsole", "xterm-256color", {{"KONSOLE_VERSION", "230805"}}, 1, "",
+      {"tmux shows OSC 4 for its pane, whatever it answers", "tmux-256color", {{"TMUX", tmux}},
+       false, true, 0, palload_test::ExpectedOsc4(), nullptr},
+      {"tmux with screen's TERM", "screen", {{"TMUX", tmux}}, false, true, 0,
+       palload_test::ExpectedOsc4(), nullptr},
+      // libvterm ends a DCS string at the ESC inside it, so it takes what screen passes
+      // through as a terminal around screen would.
+      {"GNU screen by STY", "xterm-256color", {{"STY", "1234.pts-0.host"}}, true, true, 0,
+       ThroughScreen(palload_test::ExpectedOsc4()), nullptr},
+      {"GNU screen by TERM", "screen-256color", {}, true, true, 0,
+       ThroughScreen(palload_test::ExpectedOsc4()), nullptr},
+      {"a terminal that ignores sets", "xterm-256color", {}, true, false, 1, "",
+       "does not show palette changes"},
+      {"a terminal that answers nothing", "xterm-256color", {}, false, true, 1, "",
+       "answers no palette query"},
+      {"Konsole", "xterm-256color", {{"KONSOLE_VERSION", "230805"}}, true, true, 1, "",
        "Konsole does not show palette changes"},
-      {"dumb", "dumb", {}, 1, "", "this terminal has no palette"},
+      {"dumb", "dumb", {}, true, true, 1, "", "this terminal has no palette"},
   };
   // clang-format on
   for (const Case& c : kCases) {
@@ -143,15 +165,19 @@ TEST_F(Applying, EachKindOfTerminalGetsItsOwnFormOrAClearNo) {
     ptytest::StartOptions options;
     options.term = c.term;
     options.env = c.env;
+    options.answer_osc4_queries = c.answers;
+    options.show_osc4_sets = c.shows_sets;
     Outcome outcome = RunPalload({file_}, options);
     EXPECT_EQ(outcome.code, c.code);
-    EXPECT_EQ(outcome.queries, 0);
     if (c.message == nullptr) {
-      EXPECT_EQ(ptytest::EscapeBytes(outcome.output), ptytest::EscapeBytes(c.output));
+      ASSERT_GE(outcome.output.size(), c.sent.size());
+      EXPECT_EQ(ptytest::EscapeBytes(outcome.output.substr(outcome.output.size() - c.sent.size())),
+                ptytest::EscapeBytes(c.sent));
+      if (c.term != "linux") EXPECT_EQ(outcome.palette, AppliedPalette());
     } else {
       EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
-      EXPECT_EQ(outcome.output.find('\x1b'), std::string::npos) << "nothing was to be sent";
       EXPECT_EQ(outcome.palette, StartPalette());
+      EXPECT_LE(outcome.sets, 2u) << "at most the one colour changed and put back";
     }
   }
 }

@@ -183,12 +183,17 @@ std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::M
   return "";
 }
 
+// Whether the terminal shows what paledit sets: otherwise it draws every cell in its colour.
+bool PaletteShows(const ptytest::StartOptions& options) {
+  return options.answer_osc4_queries && options.show_osc4_sets;
+}
+
 // paledit on a pseudo-terminal and on the virtual PC, fed the same keys. The virtual PC's
 // palette is set to what the terminal answers, so both start from the same colours.
 class Twin {
  public:
   explicit Twin(ptytest::StartOptions options = {}) : options_(options) {
-    if (!options.answer_osc4_queries) {
+    if (!PaletteShows(options)) {
       auto colorterm = options.env.find("COLORTERM");
       colouring_ = colorterm != options.env.end() && colorterm->second == "truecolor"
                        ? Colouring::kTrueColor
@@ -200,7 +205,9 @@ class Twin {
     if (!terminal.Start(PALEDIT_BINARY, {}, options_)) {
       return ::testing::AssertionFailure() << terminal.error();
     }
-    return Agree("start-up");
+    ::testing::AssertionResult agreed = Agree("start-up");
+    terminal.ForgetPaletteSets();
+    return agreed;
   }
 
   // Sends the key and waits until both sides agree on what it did.
@@ -224,7 +231,7 @@ class Twin {
   void RunVirtual() {
     virtual_pc::Machine& pc = virtual_pc::machine();
     pc.Reset();
-    if (options_.answer_osc4_queries) {
+    if (PaletteShows(options_)) {
       for (int color = 0; color < 16; ++color) {
         ptytest::Rgb answered = options_.palette[term::AnsiSlot(color)];
         pc.vga.dac[pc.vga.palette_register[color]] =
@@ -350,7 +357,7 @@ TEST(PalettePty, AnsweredColoursShowInTheSlidersAndEditsKeepThemSixBit) {
     options.palette[term::AnsiSlot(c.color)] = c.answered;
     Twin twin(options);
     ASSERT_TRUE(twin.Start());
-    EXPECT_EQ(twin.terminal.Osc4QueryCount(), 16);
+    EXPECT_EQ(twin.terminal.Osc4QueryCount(), 17) << "the 16, and one to see that a set shows";
     ASSERT_TRUE(twin.Press(c.select));
     EXPECT_EQ(Numbers(twin.terminal), c.numbers);
     EXPECT_TRUE(twin.terminal.PaletteSets().empty()) << "the captured colours are not re-sent";
@@ -416,12 +423,33 @@ const Edit kEdits[] = {
 INSTANTIATE_TEST_SUITE_P(Edits, EditPtyTest, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return TestName(info.param.name); });
 
-TEST(PalettePty, UnansweredQueriesStartWithTheVgaColoursDrawnCellByCell) {
-  for (const char* colorterm : {"truecolor", ""}) {
-    SCOPED_TRACE(colorterm);
+TEST(PalettePty, StartUpSetsOneColourOffByABitAndPutsItBack) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {})) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitForQuiet(50));
+  EXPECT_EQ(terminal.PaletteSets(),
+            (std::vector<ptytest::PaletteSet>{{0, 0x00, 0x00, 0x01}, {0, 0x00, 0x00, 0x00}}));
+  EXPECT_EQ(terminal.palette(), ptytest::XtermDefaultPalette());
+}
+
+TEST(PalettePty, WhereNoChangeShowsTheVgaColoursAreDrawnCellByCell) {
+  struct Case {
+    const char* name;
+    bool answers, shows_sets;
+    const char* colorterm;
+  };
+  const Case cases[] = {
+      {"unanswered, 24-bit", false, true, "truecolor"},
+      {"unanswered, 256 colours", false, true, ""},
+      {"sets ignored, as zutty does", true, false, "truecolor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ptytest::StartOptions options;
-    options.answer_osc4_queries = false;
-    if (*colorterm != '\0') options.env["COLORTERM"] = colorterm;
+    options.answer_osc4_queries = c.answers;
+    options.show_osc4_sets = c.shows_sets;
+    if (*c.colorterm != '\0') options.env["COLORTERM"] = c.colorterm;
     Twin twin(options);
     ASSERT_TRUE(twin.Start());
     // Black's red up repaints every cell on a black background in its new colour.

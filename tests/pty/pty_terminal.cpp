@@ -674,7 +674,7 @@ void PtyTerminal::HandleOsc(const char* command, size_t len) {
       }
     } else if (auto rgb = ParseColorValue(color)) {
       palette_sets_.push_back(PaletteSet{*slot, rgb->r, rgb->g, rgb->b});
-      if (*slot < 16) SetSlotColor(*slot, *rgb);
+      if (*slot < 16 && options_.show_osc4_sets) SetSlotColor(*slot, *rgb);
     }
   }
 }

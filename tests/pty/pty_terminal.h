@@ -49,6 +49,9 @@ struct StartOptions {
   std::string cwd;
   // False behaves like a terminal that ignores OSC 4 queries (it still answers CSI c).
   bool answer_osc4_queries = true;
+  // False behaves like zutty: OSC 4 sets are taken (and listed in PaletteSets) but change
+  // neither the palette nor its answers.
+  bool show_osc4_sets = true;
   Palette palette = XtermDefaultPalette();
   OscTerminator reply_terminator = OscTerminator::kAsQuery;
 };
@@ -137,6 +140,8 @@ class PtyTerminal {
 
   const Palette& palette() const { return palette_; }
   const std::vector<PaletteSet>& PaletteSets() const { return palette_sets_; }
+  // After start-up, whose sets belong to the test of start-up alone.
+  void ForgetPaletteSets() { palette_sets_.clear(); }
   int Osc4QueryCount() const { return osc4_queries_; }  // "n;?" pairs, answered or not
 
   const termios& StartTermios() const { return start_termios_; }

@@ -23,8 +23,10 @@ const char kLeft[] = "\x1b[D";
 const char kDel[] = "\x1b[3~";
 
 bool Started(ptytest::PtyTerminal& terminal, const ptytest::StartOptions& options) {
-  return terminal.Start(PALEDIT_BINARY, {}, options) &&
-         terminal.WaitForText("Color (0) Black", 3000) && terminal.WaitForQuiet(50);
+  bool started = terminal.Start(PALEDIT_BINARY, {}, options) &&
+                 terminal.WaitForText("Color (0) Black", 3000) && terminal.WaitForQuiet(50);
+  terminal.ForgetPaletteSets();
+  return started;
 }
 
 TEST(TerminalKinds, LinuxConsoleByNameGetsItsOwnSequencesAndNoQuery) {

@@ -159,6 +159,13 @@ int Strongest(Rgb8 c) {
   return -1;
 }
 bool Grey(Rgb8 c) { return c.r == c.g && c.g == c.b; }
+// The terminal is told 6-bit colours scaled to 8 bits, which can miss its own by this much.
+constexpr int kRoundingSlack = 2;
+bool Near(Rgb8 a, Rgb8 b) {
+  return std::abs(a.r - b.r) <= kRoundingSlack && std::abs(a.g - b.g) <= kRoundingSlack &&
+         std::abs(a.b - b.b) <= kRoundingSlack;
+}
+
 // The colour whose block the sample shows: the selected one; -1 when no single one matches.
 int Selected(const Look& look) {
   int found = -1;
@@ -242,7 +249,7 @@ const Check kChecks[] = {
        "every colour as at start, with no further key",
        [](const Look& now, const Look&, const Look& start) {
          for (int color = 0; color < 16; ++color) {
-           if (now.Block(color) != start.Block(color)) return false;
+           if (!Near(now.Block(color), start.Block(color))) return false;
          }
          return true;
        }}}},
@@ -285,7 +292,7 @@ const TerminalCase kTerminals[] = {
      {{"xterm", "xterm"}},
      {XTERM, "{paledit}"},
      {},
-     kBarColors | kRecolor | kResetAtOnce | kNextPrevious},
+     kBarColors | kRecolor | kNextPrevious},
     {"urxvt",
      {{"urxvt", "rxvt-unicode"}},
      {"urxvt", "-geometry", "80x25+0+0", "-fn", "xft:DejaVu Sans Mono:pixelsize=16", "-e",
@@ -320,10 +327,7 @@ const TerminalCase kTerminals[] = {
 };
 #undef XTERM
 
-// tmux learns what the outer xterm draws from its answers, which may come after the program's
-// first picture; terminfo's "xterm" says 8 colours. Its 256 are stated here instead.
-const char kTmuxConf[] =
-    "set -g status off\nset -g destroy-unattached on\nset -as terminal-features xterm:256\n";
+const char kTmuxConf[] = "set -g status off\nset -g destroy-unattached on\n";
 const char kScreenrc[] = "startup_message off\nautodetach off\n";
 
 // ---- Running one terminal -------------------------------------------------------------------

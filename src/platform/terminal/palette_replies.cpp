@@ -6,14 +6,6 @@
 
 namespace term {
 
-const char kPaletteQueries[] =
-    "\x1b]4;0;?\a\x1b]4;1;?\a\x1b]4;2;?\a\x1b]4;3;?\a"
-    "\x1b]4;4;?\a\x1b]4;5;?\a\x1b]4;6;?\a\x1b]4;7;?\a"
-    "\x1b]4;8;?\a\x1b]4;9;?\a\x1b]4;10;?\a\x1b]4;11;?\a"
-    "\x1b]4;12;?\a\x1b]4;13;?\a\x1b]4;14;?\a\x1b]4;15;?\a"
-    "\x1b[c";  // Primary Device Attributes
-const size_t kPaletteQueriesLength = sizeof kPaletteQueries - 1;
-
 namespace {
 
 // One component: 1 to 4 hex digits up to the next '/' or the end, as a fraction of their

@@ -9,13 +9,9 @@
 
 namespace term {
 
-// The queries: the 16 ANSI colour slots, fenced by a Primary Device Attributes request. A
-// terminal answers in order, so the answer to the fence says that every palette answer it
-// was going to give has come.
-extern const char kPaletteQueries[];
-extern const size_t kPaletteQueriesLength;
-
-// Fed the bytes that come back after the queries; collects `ESC ] 4 ; n ; rgb:r/g/b` replies
+// Fed the bytes that come back after palette queries fenced by a Primary Device Attributes
+// request (a terminal answers in order, so the fence's answer says that every palette answer
+// it was going to give has come); collects `ESC ] 4 ; n ; rgb:r/g/b` replies
 // (1 to 4 hex digits a component, ended by BEL, ST or a bare ESC) until the fence's reply
 // `ESC [ ? ... c`. Anything else (a key typed meanwhile) is dropped.
 class PaletteReplies {

@@ -14,6 +14,24 @@ constexpr uint32_t kBlank = U' ';
 constexpr uint32_t kFullBlock = U'\u2588';
 constexpr int kRgbColor = 0x1000000;  // marks a 24-bit colour among the terminal's numbers
 
+int Distance(platform::Rgb6 a, platform::Rgb6 b) {
+  return (a.red - b.red) * (a.red - b.red) + (a.green - b.green) * (a.green - b.green) +
+         (a.blue - b.blue) * (a.blue - b.blue);
+}
+
+// The VGA colour 0..15, as mode 3 sets them, nearest to `color`.
+int Nearest16(platform::Rgb6 color) {
+  platform::VgaModel vga;
+  vga.Reset();
+  int best = 0;
+  for (int index = 1; index < 16; ++index) {
+    if (Distance(vga.ShownColor(index), color) < Distance(vga.ShownColor(best), color)) {
+      best = index;
+    }
+  }
+  return best;
+}
+
 // CSI with one parameter, which is left out where it is the default 1.
 std::string Csi(int parameter, char final) {
   std::string sequence = "\x1b[";
@@ -77,21 +95,19 @@ void ScreenWriter::AppendClearInOwnColors(const platform::VgaModel& vga, std::st
 }
 
 void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, std::string* out) {
-  bool palette_sent = false;
   for (int color = 0; color < 16; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);
     if (palette_known_[color] && palette_shown_[color] == shown) continue;
     palette_known_[color] = true;
     palette_shown_[color] = shown;
     if (mode_ == ColorMode::kOsc4Palette) {
-      AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), out);
-      palette_sent = true;
+      std::string set;
+      AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), &set);
+      AppendPassedThrough(passthrough_, set, out);
     } else if (mode_ == ColorMode::kConsoleEscape) {
       AppendConsoleColor(AnsiSlot(color), shown, out);
     }
   }
-  // xterm redraws the cells of a changed slot only once a byte after the set arrives.
-  if (palette_sent) *out += '\0';
   for (int color = 0; color < 16; ++color) terminal_color_[color] = TerminalColor(color);
 }
 
@@ -103,6 +119,8 @@ int ScreenWriter::TerminalColor(int vga_color) const {
              Scale6To8(color.blue);
     case ColorMode::kColor256:
       return Nearest256(color);
+    case ColorMode::kColor16:
+      return Nearest16(color);
     default:
       return vga_color;  // a slot, named by its VGA colour until it is formatted
   }

@@ -33,6 +33,9 @@ enum class ColorMode {
   // the 256-colour table, and a palette change repaints the cells of the colours it changed.
   kTrueColor,
   kColor256,
+  // The same in the nearest of the 16 colours of a freshly set VGA, for a terminal that
+  // shows no more (GNU screen under TERM=screen).
+  kColor16,
 };
 
 // The short forms a terminal's description promises, each in its ECMA-48 spelling.
@@ -51,6 +54,8 @@ class ScreenWriter {
   void SetMode(ColorMode mode) { mode_ = mode; }
   ColorMode mode() const { return mode_; }
   void SetShortForms(const ShortForms& forms) { forms_ = forms; }
+  // How palette changes reach the terminal that shows them (kOsc4Palette).
+  void SetPassthrough(Passthrough route) { passthrough_ = route; }
 
   // The terminal's screen is unknown (`columns` wide now), its attributes reset (SGR 0): the
   // next Present repaints every cell. Erasing to the line's end stays inside the picture
@@ -128,6 +133,7 @@ class ScreenWriter {
 
   ColorMode mode_;
   ShortForms forms_;
+  Passthrough passthrough_ = Passthrough::kNone;
   int terminal_columns_ = platform::kScreenColumns;
   bool screen_known_ = false;
   Look wanted_[platform::kScreenRows][platform::kScreenColumns];

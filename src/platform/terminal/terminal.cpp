@@ -20,7 +20,6 @@
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminfo.h"
@@ -30,8 +29,6 @@ namespace {
 
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
-// Guards only against a terminal that answers nothing at all, not even the fence.
-constexpr int kReplyDeadlineMs = 1000;
 
 struct Terminal {
   platform::VgaModel vga;
@@ -170,34 +167,6 @@ void TakeTerminalColor(int color, term::Rgb8 reported) {
   terminal.writer.AssumePalette(color, reported);
 }
 
-// Asks for the 16 slots; false when the terminal answered none of them.
-bool QueryPalette() {
-  term::WriteAll(kOutput, term::kPaletteQueries, term::kPaletteQueriesLength);
-  term::PaletteReplies replies;
-  uint64_t deadline = term::NowMs() + kReplyDeadlineMs;
-  while (!replies.FenceSeen()) {
-    uint64_t now = term::NowMs();
-    if (now >= deadline) break;
-    struct pollfd input = {kInput, POLLIN, 0};
-    if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
-    uint8_t bytes[512];
-    ssize_t count = read(kInput, bytes, sizeof bytes);
-    if (count > 0) {
-      replies.Feed(bytes, static_cast<size_t>(count));
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-      break;  // the terminal hung up; the key loop ends the program
-    }
-  }
-  bool answered = false;
-  for (int color = 0; color < 16; ++color) {
-    int slot = term::AnsiSlot(color);
-    if (!replies.Answered(slot)) continue;
-    TakeTerminalColor(color, replies.Exact(slot));
-    answered = true;
-  }
-  return answered;
-}
-
 bool ReadConsoleMap() {
   if (!term::ReadConsoleMap(kOutput, terminal.console_map)) return false;
   for (int color = 0; color < 16; ++color) {
@@ -230,6 +199,11 @@ void DefineTerminfoKeys() {
 }
 
 term::ColorMode DirectColorMode() {
+  // GNU screen 4 hands on no 24-bit colour, and 256 colours only where its TERM has them.
+  if (term::FindMultiplexer() == term::Multiplexer::kScreen) {
+    return terminfo::Number("colors") >= 256 ? term::ColorMode::kColor256
+                                              : term::ColorMode::kColor16;
+  }
   return term::EnvironmentSays("COLORTERM", "truecolor") ||
                  term::EnvironmentSays("COLORTERM", "24bit") ||
                  terminfo::Flag("RGB") || terminfo::Flag("Tc")
@@ -237,7 +211,7 @@ term::ColorMode DirectColorMode() {
              : term::ColorMode::kColor256;
 }
 
-// Only a terminal that answers the queries shows OSC 4 changes; the console is never asked.
+// OSC 4 only where the terminal was seen to take a change; the console is never asked.
 term::ColorMode ChooseColorMode() {
   switch (term::FindPaletteAccess(kInput)) {
     case term::PaletteAccess::kConsoleDevice:
@@ -255,7 +229,15 @@ term::ColorMode ChooseColorMode() {
     case term::PaletteAccess::kOsc4:
       break;
   }
-  return QueryPalette() ? term::ColorMode::kOsc4Palette : DirectColorMode();
+  term::PaletteProof proof = term::ProvePalette(kInput, kOutput);
+  // What such a terminal answered is not what the cells will show: they start from the VGA's.
+  if (!proof.shows_changes) return DirectColorMode();
+  for (int color = 0; color < 16; ++color) {
+    int slot = term::AnsiSlot(color);
+    if (proof.answered[slot]) TakeTerminalColor(color, proof.colors[slot]);
+  }
+  terminal.writer.SetPassthrough(proof.route);
+  return term::ColorMode::kOsc4Palette;
 }
 
 bool Console() {

@@ -1,12 +1,18 @@
 #include "platform/terminal/terminal_palette.h"
 
+#include <errno.h>
 #include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/palette_replies.h"
+#include "platform/terminal/tty.h"
 
 namespace term {
 
@@ -43,17 +49,9 @@ bool EnvironmentSays(const char* name, const char* value) {
   return actual != nullptr && (value == nullptr || strcmp(actual, value) == 0);
 }
 
-// Konsole answers palette queries but does not show palette changes; of the multiplexers,
-// tmux shows its panes' palettes, GNU screen does not. tmux is asked first, since screen's
-// TERM can be in force inside it.
+// Konsole answers palette queries but does not show palette changes.
 const char* PaletteChangesIgnoredBy() {
-  if (EnvironmentSays("KONSOLE_VERSION", nullptr)) return "Konsole";
-  if (EnvironmentSays("TMUX", nullptr)) return nullptr;
-  const char* name = getenv("TERM");
-  if (EnvironmentSays("STY", nullptr) || (name != nullptr && strncmp(name, "screen", 6) == 0)) {
-    return "GNU screen";
-  }
-  return nullptr;
+  return EnvironmentSays("KONSOLE_VERSION", nullptr) ? "Konsole" : nullptr;
 }
 
 PaletteAccess FindPaletteAccess(int fd) {
@@ -62,6 +60,142 @@ PaletteAccess FindPaletteAccess(int fd) {
   if (EnvironmentSays("TERM", "linux")) return PaletteAccess::kConsoleEscape;
   if (PaletteChangesIgnoredBy() != nullptr) return PaletteAccess::kUnchangeable;
   return PaletteAccess::kOsc4;
+}
+
+void AppendPassedThrough(Passthrough route, const std::string& sequence, std::string* out) {
+  switch (route) {
+    case Passthrough::kNone:
+      *out += sequence;
+      break;
+    case Passthrough::kScreen:
+      // GNU screen hands the contents of a DCS string to the terminal around it.
+      *out += "\x1bP" + sequence + "\x1b\\";
+      break;
+    case Passthrough::kTmux:
+      // tmux does so for `DCS tmux;` with every ESC doubled, where allow-passthrough lets it.
+      *out += "\x1bPtmux;";
+      for (char byte : sequence) {
+        if (byte == '\x1b') *out += byte;
+        *out += byte;
+      }
+      *out += "\x1b\\";
+      break;
+  }
+}
+
+namespace {
+
+// Guards only against a terminal that answers nothing at all, not even the fence.
+constexpr int kReplyDeadlineMs = 1000;
+// tmux answers the fence itself, and what it hands on gets no answer where allow-passthrough
+// is off: a terminal nearby answers well within this.
+constexpr int kTmuxPassthroughDeadlineMs = 200;
+
+const char kFence[] = "\x1b[c";  // Primary Device Attributes: answered after what came before
+
+std::string Query(int slot) { return "\x1b]4;" + std::to_string(slot) + ";?\a"; }
+
+std::string Set(int slot, Rgb8 color) {
+  std::string set;
+  AppendOsc4Color(slot, color, &set);
+  return set;
+}
+
+// Sends the questions along `route` and reads the answers until the fence's, or the deadline.
+void Ask(int in_fd, int out_fd, Passthrough route, const std::string& questions, int deadline_ms,
+         PaletteReplies* replies) {
+  std::string out;
+  AppendPassedThrough(route, questions, &out);
+  AppendPassedThrough(route, kFence, &out);
+  WriteAll(out_fd, out.data(), out.size());
+  uint64_t deadline = NowMs() + static_cast<uint64_t>(deadline_ms);
+  while (!replies->FenceSeen()) {
+    uint64_t now = NowMs();
+    if (now >= deadline) break;
+    struct pollfd input = {in_fd, POLLIN, 0};
+    if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
+    uint8_t bytes[512];
+    ssize_t count = read(in_fd, bytes, sizeof bytes);
+    if (count > 0) {
+      replies->Feed(bytes, static_cast<size_t>(count));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      break;  // the terminal hung up
+    }
+  }
+}
+
+// Every slot not answered yet, asked along `route`.
+void AskAll(int in_fd, int out_fd, Passthrough route, int deadline_ms, PaletteProof* proof) {
+  std::string questions;
+  for (int slot = 0; slot < 16; ++slot) {
+    if (!proof->answered[slot]) questions += Query(slot);
+  }
+  if (questions.empty()) return;
+  PaletteReplies replies;
+  Ask(in_fd, out_fd, route, questions, deadline_ms, &replies);
+  for (int slot = 0; slot < 16; ++slot) {
+    if (proof->answered[slot] || !replies.Answered(slot)) continue;
+    proof->answered[slot] = true;
+    proof->colors[slot] = replies.Exact(slot);
+  }
+}
+
+}  // namespace
+
+// tmux is asked first, since screen's TERM can be in force inside it.
+Multiplexer FindMultiplexer() {
+  if (EnvironmentSays("TMUX", nullptr)) return Multiplexer::kTmux;
+  const char* name = getenv("TERM");
+  return EnvironmentSays("STY", nullptr) || (name != nullptr && strncmp(name, "screen", 6) == 0)
+             ? Multiplexer::kScreen
+             : Multiplexer::kNone;
+}
+
+bool PaletteProof::AnsweredAny() const {
+  for (bool slot_answered : answered) {
+    if (slot_answered) return true;
+  }
+  return false;
+}
+
+PaletteProof ProvePalette(int in_fd, int out_fd) {
+  PaletteProof proof;
+  Multiplexer multiplexer = FindMultiplexer();
+  if (multiplexer == Multiplexer::kTmux) {
+    // tmux 3.3 answers only for the slots set in the pane; the rest are the outer terminal's.
+    AskAll(in_fd, out_fd, Passthrough::kNone, kReplyDeadlineMs, &proof);
+    AskAll(in_fd, out_fd, Passthrough::kTmux, kTmuxPassthroughDeadlineMs, &proof);
+    proof.shows_changes = true;
+    return proof;
+  }
+  // GNU screen shows no palette of its own; the terminal around it may, for all its windows.
+  proof.route = multiplexer == Multiplexer::kScreen ? Passthrough::kScreen : Passthrough::kNone;
+  AskAll(in_fd, out_fd, proof.route, kReplyDeadlineMs, &proof);
+  int slot = 0;
+  while (slot < 16 && !proof.answered[slot]) ++slot;
+  if (slot == 16) return proof;
+  // One bit off, and put back in the same write: nothing to be seen meanwhile.
+  Rgb8 shown = proof.colors[slot];
+  Rgb8 changed = shown;
+  changed.blue ^= 1;
+  PaletteReplies replies;
+  Ask(in_fd, out_fd, proof.route, Set(slot, changed) + Query(slot) + Set(slot, shown),
+      kReplyDeadlineMs, &replies);
+  proof.shows_changes = replies.Answered(slot) && replies.Exact(slot) != shown;
+  return proof;
+}
+
+PaletteProof ProvePaletteBriefly(int fd) {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  PaletteProof proof;
+  if (EnterRawMode(fd)) {
+    proof = ProvePalette(fd, fd);
+    LeaveRawMode();
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return proof;
 }
 
 void AppendOsc4Color(int slot, platform::Rgb6 color, std::string* out) {

@@ -53,8 +53,37 @@ enum class PaletteAccess {
 // `fd` is the terminal, read or written; only the console device answers its keyboard ioctl.
 // The console is never asked anything: it would print the question.
 PaletteAccess FindPaletteAccess(int fd);
-// Who ignores palette changes, for kUnchangeable: "Konsole" or "GNU screen"; else nullptr.
+// Who ignores palette changes, for kUnchangeable: "Konsole"; else nullptr.
 const char* PaletteChangesIgnoredBy();
+
+// The multiplexer the program runs in, by what it puts in the environment.
+enum class Multiplexer { kNone, kTmux, kScreen };
+Multiplexer FindMultiplexer();
+
+// How OSC 4 reaches the palette that is shown: straight, or handed on by GNU screen or tmux to
+// the terminal around them.
+enum class Passthrough { kNone, kScreen, kTmux };
+// `sequence` as it is sent along `route`.
+void AppendPassedThrough(Passthrough route, const std::string& sequence, std::string* out);
+
+// What a terminal showed at start and whether it shows palette changes, found by asking it.
+struct PaletteProof {
+  bool answered[16] = {};  // by ANSI slot
+  Rgb8 colors[16] = {};
+  // A slot set to another colour was read back changed (tmux: always, as it keeps a palette
+  // for each pane and shows its changes, whatever it answers).
+  bool shows_changes = false;
+  Passthrough route = Passthrough::kNone;  // how the palette is set
+
+  bool AnsweredAny() const;
+};
+// Asks the terminal read on `in_fd` and written on `out_fd`, which must be in raw mode with
+// nothing else reading it, for its 16 colours, then sets one of them to another colour,
+// reads it back and puts it back as it was. Keys typed meanwhile are lost.
+PaletteProof ProvePalette(int in_fd, int out_fd);
+// The same for a program that does not hold the terminal raw itself: raw for the questions
+// alone, with signals held back until the terminal is put back.
+PaletteProof ProvePaletteBriefly(int fd);
 
 // Whether the environment has `name`, and when `value` is not nullptr, with that value.
 bool EnvironmentSays(const char* name, const char* value);

@@ -34,4 +34,9 @@ bool StringIs(const char* capability, const char* value) {
 
 bool Flag(const char* capability) { return Loaded() && tigetflag(capability) > 0; }
 
+int Number(const char* capability) {
+  int value = Loaded() ? tigetnum(capability) : -1;
+  return value < 0 ? -1 : value;  // -2 marks a name that is not a numeric capability
+}
+
 }  // namespace terminfo

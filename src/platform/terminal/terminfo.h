@@ -12,5 +12,7 @@ const char* String(const char* capability);
 bool StringIs(const char* capability, const char* value);
 // A boolean capability; false when TERM has no description.
 bool Flag(const char* capability);
+// A numeric capability; -1 when TERM has no description or it lacks the capability.
+int Number(const char* capability);
 
 }  // namespace terminfo
