@@ -1,5 +1,6 @@
 // Measures paledit on a pseudo-terminal read by libvterm and prints each figure beside its
-// goal: output bytes per key, time to the first complete frame, processor time while idle.
+// goal: output bytes per change beside an ncurses program's for the same screens, time to the
+// first complete frame, processor time while idle.
 // A measurement, not a test: it never fails on a missed goal.
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/model/vga_model.h"
+#include "platform/terminal/ansi_colors.h"
 #include "pty/pty_terminal.h"
 
 namespace {
@@ -101,47 +104,109 @@ std::string Number(double value, const char* unit) {
   return text;
 }
 
+// The pseudo-terminal shows the VGA's default colours, which the ncurses program takes for
+// granted; paledit reads them like any others.
+ptytest::Palette VgaDefaultPalette() {
+  platform::VgaModel vga;
+  vga.Reset();
+  ptytest::Palette palette;
+  for (int color = 0; color < 16; ++color) {
+    platform::Rgb6 shown = vga.ShownColor(color);
+    palette[term::AnsiSlot(color)] = {term::Scale6To8(shown.red), term::Scale6To8(shown.green),
+                                      term::Scale6To8(shown.blue)};
+  }
+  return palette;
+}
+
+// One change of the workload and the bytes each program took for it.
+struct Step {
+  const char* name;
+  const char* key;  // nullptr: a resize to 100 × 30
+  const char* goal;
+};
+const Step kSteps[] = {
+    {"Left (one colour and the slider)", "\x1b[D", "<= 60 B"},
+    {"Right", "\x1b[C", "<= 60 B"},
+    {"PgUp (three sliders)", "\x1b[5~", ""},
+    {"Down (next slider)", "\x1b[B", ""},
+    {"Del (the sample takes the next colour)", "\x1b[3~", "<= 200 B"},
+    {"Ins", "\x1b[2~", "<= 200 B"},
+    {"full repaint after a resize to 100 x 30", nullptr, "<= 2600 B"},
+    {"F10", "\x1b[21~", "<= 40 B"},
+};
+constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+
+struct Bytes {
+  size_t queries = 0, first_frame = 0;  // the first frame counts everything up to it
+  size_t steps[kStepCount] = {};
+};
+
+// Runs the workload on `program`: its first screen, then each step, each measured until the
+// output has been quiet for a while (the pseudo-terminal answers at once).
+bool MeasureBytes(const char* program, Bytes* bytes) {
+  ptytest::StartOptions options;
+  options.palette = VgaDefaultPalette();
+  options.env["LC_ALL"] = "C.UTF-8";  // ncurses writes UTF-8 only in a UTF-8 locale
+  ptytest::PtyTerminal terminal;
+  if (!terminal.Start(program, {}, options)) {
+    fprintf(stderr, "cannot start %s: %s\n", program, terminal.error().c_str());
+    return false;
+  }
+  if (!terminal.WaitFor([&] { return FrameComplete(terminal); }, kTimeoutMs) ||
+      !terminal.WaitForQuiet(100)) {
+    fprintf(stderr, "%s: no complete frame:\n%s\n", program, terminal.ScreenText().c_str());
+    return false;
+  }
+  const std::string& start_up = terminal.OutputSinceMark();
+  size_t fence = start_up.find("\x1b[c");
+  bytes->queries = fence == std::string::npos ? 0 : fence + 3;
+  bytes->first_frame = start_up.size();
+  for (size_t i = 0; i < kStepCount; ++i) {
+    terminal.Mark();
+    bool sent = kSteps[i].key != nullptr ? terminal.Send(kSteps[i].key) : terminal.Resize(30, 100);
+    if (!sent || !terminal.WaitFor([&] { return !terminal.OutputSinceMark().empty(); }, kTimeoutMs)) {
+      fprintf(stderr, "%s: nothing for %s\n", program, kSteps[i].name);
+      return false;
+    }
+    terminal.WaitForQuiet(100);
+    bytes->steps[i] = terminal.OutputSinceMark().size();
+  }
+  return true;
+}
+
+std::string Ratio(size_t ours, size_t theirs) {
+  if (ours == 0 || theirs == 0) return "-";
+  char text[16];
+  snprintf(text, sizeof text, "%.2fx", static_cast<double>(theirs) / static_cast<double>(ours));
+  return text;
+}
+
+void ByteRow(const char* what, size_t ours, size_t theirs, const char* goal) {
+  printf("  %-42s %8zu B %8zu B %9s   %s\n", what, ours, theirs, Ratio(ours, theirs).c_str(), goal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) binary = argv[1];
   printf("paledit on a pseudo-terminal (%s)\n\n", binary);
-  printf("  %-52s %10s   %s\n", "measure", "value", "goal");
 
-  // Bytes: everything up to the queries' fence is the palette capture; the rest the frame.
+  // Bytes: paledit against the ncurses program, the same screens and changes in one run.
   {
-    ptytest::PtyTerminal terminal;
-    if (!StartAndWait(terminal, ptytest::StartOptions()) || !terminal.WaitForQuiet(50)) return 1;
-    const std::string& start_up = terminal.OutputSinceMark();
-    size_t fence = start_up.find("\x1b[c");
-    size_t queries = fence == std::string::npos ? 0 : fence + 3;
-    Row("start-up palette queries (bytes)", Number(queries, "B"), "");
-    Row("first frame: every cell painted (bytes)", Number(start_up.size() - queries, "B"), "");
-    struct Key {
-      const char* name;
-      const char* bytes;
-      bool slider;
-    };
-    const Key keys[] = {
-        {"Left", "\x1b[D", true},
-        {"Right", "\x1b[C", true},
-        {"PgUp", "\x1b[5~", true},
-        {"Down (next slider)", "\x1b[B", false},
-        {"Del (next colour)", "\x1b[3~", false},
-    };
-    for (const Key& key : keys) {
-      terminal.Mark();
-      size_t sets = terminal.PaletteSets().size();
-      if (!terminal.Send(key.bytes)) return 1;
-      // A slider key ends its output with the changed cells after one OSC 4; others only
-      // redraw, so quiet is the end.
-      if (key.slider)
-        terminal.WaitFor([&] { return terminal.PaletteSets().size() > sets; }, kTimeoutMs);
-      terminal.WaitForQuiet(50);
-      std::string what = std::string("bytes for ") + key.name;
-      Row(what.c_str(), Number(terminal.OutputSinceMark().size(), "B"),
-          key.slider ? "<= 64 B (one OSC 4 and the changed cells)" : "");
+    Bytes ours, theirs;
+    if (!MeasureBytes(binary, &ours) || !MeasureBytes(NCURSES_REFERENCE_BINARY, &theirs)) return 1;
+    printf("  %-42s %10s %10s %9s   %s\n", "bytes for", "paledit", "ncurses", "ncurses/", "goal");
+    printf("  %-42s %10s %10s %9s\n", "", "", "", "paledit");
+    ByteRow("start-up palette queries", ours.queries, theirs.queries, "");
+    char goal[64];
+    size_t repaint = ours.steps[kStepCount - 2];
+    snprintf(goal, sizeof goal, "<= %zu B (a full repaint and the queries)",
+             repaint + ours.queries);
+    ByteRow("first frame, queries included", ours.first_frame, theirs.first_frame, goal);
+    for (size_t i = 0; i < kStepCount; ++i) {
+      ByteRow(kSteps[i].name, ours.steps[i], theirs.steps[i], kSteps[i].goal);
     }
+    printf("\n  %-52s %10s   %s\n", "measure", "value", "goal");
   }
 
   // Start-up time, fork and exec included.

@@ -42,11 +42,17 @@ add_dependencies(pty_tests paledit)
 gtest_discover_tests(pty_tests)
 
 # Measurements of the terminal program, printed beside their goals (bench/run.sh); not a test.
+# Its yardstick: paledit's screens on the virtual PC, drawn by ncurses.
+find_library(NCURSESW_LIBRARY ncursesw REQUIRED)
+add_executable(ncurses_reference bench/ncurses_reference.cpp)
+target_link_libraries(ncurses_reference PRIVATE paledit_app virtual_pc terminal_platform
+  ${NCURSESW_LIBRARY})
 add_executable(terminal_bench bench/terminal_bench.cpp)
-target_link_libraries(terminal_bench PRIVATE pty_terminal)
+target_link_libraries(terminal_bench PRIVATE pty_terminal vga_model)
 target_include_directories(terminal_bench PRIVATE tests)
-target_compile_definitions(terminal_bench PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>")
-add_dependencies(terminal_bench paledit)
+target_compile_definitions(terminal_bench PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
+  NCURSES_REFERENCE_BINARY="$<TARGET_FILE:ncurses_reference>")
+add_dependencies(terminal_bench paledit ncurses_reference)
 
 include(cmake/dos_tests.cmake)
 include(cmake/file_formats.cmake)

@@ -220,6 +220,24 @@ TEST_F(ScreenWriterTest, SgrCarriesOnlyWhatChangedAndMotionsAreShort) {
   ExpectEmulatorShowsCells();
 }
 
+TEST_F(ScreenWriterTest, AWholeTerminalIsErasedInThePicturesCommonestBackground) {
+  writer_.SetShortForms(kAllShortForms);
+  Fill(0, 0, 2000, MakeCell(' ', 0x1F));
+  Fill(5, 0, 80, MakeCell(0xDB, 0x04));  // blocks count as blanks in their colour
+  Fill(6, 0, 80, MakeCell(' ', 0x40));
+  Fill(7, 10, 20, MakeCell('x', 0x1E));
+  std::string out = Present();
+  EXPECT_EQ(out.rfind("\x1b[0;44m\x1b[2J", 0), 0u) << out;
+  EXPECT_LT(out.size(), 60u) << "only the rows of other colours are sent";
+  ExpectEmulatorShowsCells();
+
+  // Around a picture on a larger terminal lie the terminal's own colours.
+  writer_.Invalidate(30, 100);
+  out = Present();
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u) << out;
+  ExpectEmulatorShowsCells();
+}
+
 TEST_F(ScreenWriterTest, AFullBlockAndABlankInItsColourAreOnePicture) {
   Fill(3, 0, 80, MakeCell(0xDB, 0x01));
   Present();

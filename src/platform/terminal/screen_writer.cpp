@@ -1,5 +1,7 @@
 #include "platform/terminal/screen_writer.h"
 
+#include <map>
+
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/escape_sequences.h"
@@ -70,10 +72,7 @@ void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vg
                            CursorView cursor, std::string* out) {
   UpdatePalette(vga, out);
   ComputeLooks(cells, vga);
-  if (!screen_known_) {
-    rendition_ = Rendition{kDefaultColor, kDefaultColor, 0};
-    cursor_ = Position();
-  }
+  if (!screen_known_) AppendClear(out);
   for (int row = 0; row < platform::kScreenRows; ++row) PresentRow(row, out);
   screen_known_ = true;
   if (cursor.visible) AppendMotion(Position{cursor.row, cursor.column}, out);
@@ -85,11 +84,43 @@ void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vg
 
 void ScreenWriter::AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out) {
   UpdatePalette(vga, out);
-  *out += "\x1b[0m\x1b[H\x1b[2J";  // SGR 0, home, erase the whole screen
-  rendition_ = Rendition{kDefaultColor, kDefaultColor, 0};
+  *out += "\x1b[H";  // home
+  AppendErase(kDefaultColor, out);
   cursor_ = Position{0, 0};
+}
+
+void ScreenWriter::AppendClear(std::string* out) {
+  int background = kDefaultColor;
+  if (PictureIsWholeTerminal()) {
+    std::map<int, int> blanks;  // the blanks that an erase draws, by background
+    for (const auto& row : wanted_) {
+      for (const Look& look : row) {
+        if (Erasable(look)) ++blanks[look.background];
+      }
+    }
+    int most = 0;
+    for (const auto& [color, count] : blanks) {
+      if (count > most) {
+        background = color;
+        most = count;
+      }
+    }
+  }
+  AppendErase(background, out);
+  cursor_ = Position();
+}
+
+void ScreenWriter::AppendErase(int background, std::string* out) {
+  Look erased{kBlank, kAnyColor, background, Console() ? 0 : kAnyColor};
+  Rendition reset{kDefaultColor, kDefaultColor, 0};
+  // SGR 0 first, so that nothing the terminal was left in carries over.
+  std::string colors = SgrFor(erased, reset);
+  *out += colors.empty() ? "\x1b[0m" : "\x1b[0;" + colors.substr(2);
+  *out += "\x1b[2J";  // ED: the whole screen
+  rendition_ = reset;
+  rendition_.background = background;
   for (auto& row : shown_) {
-    for (Look& look : row) look = Look{kBlank, kAnyColor, kDefaultColor, Console() ? 0 : kAnyColor};
+    for (Look& look : row) look = erased;
   }
   screen_known_ = true;
 }

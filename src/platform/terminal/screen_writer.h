@@ -57,11 +57,13 @@ class ScreenWriter {
   // How palette changes reach the terminal that shows them (kOsc4Palette).
   void SetPassthrough(Passthrough route) { passthrough_ = route; }
 
-  // The terminal's screen is unknown (`columns` wide now), its attributes reset (SGR 0): the
-  // next Present repaints every cell. Erasing to the line's end stays inside the picture
-  // only on a terminal 80 wide.
-  void Invalidate(int columns = platform::kScreenColumns) {
+  // The terminal's screen is unknown, `rows` × `columns` large now: the next Present clears
+  // it and draws every cell. Where the picture is the whole terminal, erasing paints in the
+  // picture's colours; elsewhere only in the terminal's own, which is also what lies around
+  // the picture.
+  void Invalidate(int rows = platform::kScreenRows, int columns = platform::kScreenColumns) {
     screen_known_ = false;
+    terminal_rows_ = rows;
     terminal_columns_ = columns;
   }
   // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up): as a DAC
@@ -111,6 +113,15 @@ class ScreenWriter {
     return mode_ == ColorMode::kConsoleEscape || mode_ == ColorMode::kConsoleIoctl;
   }
 
+  bool PictureIsWholeTerminal() const {
+    return terminal_rows_ == platform::kScreenRows &&
+           terminal_columns_ == platform::kScreenColumns;
+  }
+  // Clears the terminal for a new picture: where it can, in the commonest background of the
+  // picture's blanks, which then need not be sent.
+  void AppendClear(std::string* out);
+  // Erases the whole terminal in `background` (kDefaultColor: its own), attributes reset.
+  void AppendErase(int background, std::string* out);
   void PresentRow(int row, std::string* out);
   bool Changed(int row, int column) const;
   // The first changed cell at or after (row, column) in screen order; false when none is.
@@ -134,7 +145,7 @@ class ScreenWriter {
   ColorMode mode_;
   ShortForms forms_;
   Passthrough passthrough_ = Passthrough::kNone;
-  int terminal_columns_ = platform::kScreenColumns;
+  int terminal_rows_ = platform::kScreenRows, terminal_columns_ = platform::kScreenColumns;
   bool screen_known_ = false;
   Look wanted_[platform::kScreenRows][platform::kScreenColumns];
   Look shown_[platform::kScreenRows][platform::kScreenColumns];

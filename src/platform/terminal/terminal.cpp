@@ -113,18 +113,17 @@ void FitToWindow() {
     size.ws_col = platform::kScreenColumns;
   }
   terminal.too_small = size.ws_row < platform::kScreenRows || size.ws_col < platform::kScreenColumns;
-  std::string out = "\x1b[0m\x1b[2J";  // whatever was there is gone after a resize
-  if (terminal.too_small) {
-    char notice[80];
-    snprintf(notice, sizeof notice, "paledit needs 80 x 25; this terminal is %d x %d",
-             size.ws_col, size.ws_row);
-    int length = static_cast<int>(strlen(notice));
-    int column = length < size.ws_col ? (size.ws_col - length) / 2 : 0;
-    term::AppendCursorPosition(size.ws_row / 2, column, &out);
-    out.append(notice, length < size.ws_col ? static_cast<size_t>(length) : size.ws_col);
-  }
+  terminal.writer.Invalidate(size.ws_row, size.ws_col);
+  if (!terminal.too_small) return;  // the next Present clears and draws the whole picture
+  std::string out = "\x1b[0m\x1b[2J";
+  char notice[80];
+  snprintf(notice, sizeof notice, "paledit needs 80 x 25; this terminal is %d x %d", size.ws_col,
+           size.ws_row);
+  int length = static_cast<int>(strlen(notice));
+  int column = length < size.ws_col ? (size.ws_col - length) / 2 : 0;
+  term::AppendCursorPosition(size.ws_row / 2, column, &out);
+  out.append(notice, length < size.ws_col ? static_cast<size_t>(length) : size.ws_col);
   term::WriteAll(kOutput, out.data(), out.size());
-  terminal.writer.Invalidate(size.ws_col);
 }
 
 // Acts on what the signal handlers noted.
