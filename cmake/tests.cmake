@@ -22,9 +22,10 @@ add_executable(terminal_tests
   tests/terminal/key_decoder_test.cpp
   tests/terminal/palette_replies_test.cpp
   tests/terminal/screen_writer_test.cpp
+  tests/terminal/tty_test.cpp
   tests/posix/posix_files_test.cpp
 )
-target_link_libraries(terminal_tests PRIVATE terminal_platform posix_files ${VTERM_LIBRARY}
+target_link_libraries(terminal_tests PRIVATE terminal_platform posix_files ${VTERM_LIBRARY} util
   GTest::gtest_main)
 gtest_discover_tests(terminal_tests)
 

@@ -166,48 +166,6 @@ TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndKeepsTheKeys) {
   EXPECT_EQ(terminal.ScreenText().find("80 x 25"), std::string::npos);
 }
 
-TEST(TerminalKinds, TerminatingSignalsRestoreTheTerminal) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    SCOPED_TRACE(strsignal(signal_number));
-    ptytest::PtyTerminal terminal;
-    ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
-    ASSERT_TRUE(terminal.Send(kLeft));
-    ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.PaletteSets().empty(); }, 3000));
-    terminal.Mark();
-    kill(terminal.pid(), signal_number);
-    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(3000);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_FALSE(status->signaled);
-    EXPECT_EQ(status->code, 128 + signal_number);
-    std::optional<termios> modes = terminal.CurrentTermios();
-    ASSERT_TRUE(modes.has_value());
-    EXPECT_EQ(modes->c_lflag, terminal.StartTermios().c_lflag);
-    EXPECT_EQ(modes->c_iflag, terminal.StartTermios().c_iflag);
-    EXPECT_EQ(modes->c_oflag, terminal.StartTermios().c_oflag);
-    EXPECT_TRUE(terminal.CursorVisible());
-    EXPECT_NE(terminal.OutputSinceMark().find("\x1b[?7h"), std::string::npos) << "autowrap on";
-    EXPECT_TRUE(terminal.PaletteSets().back() == (ptytest::PaletteSet{0, 4, 0, 0}))
-        << "the palette stays as edited";
-  }
-}
-
-TEST(TerminalKinds, ACrashStillRestoresTheTerminal) {
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    SCOPED_TRACE(strsignal(signal_number));
-    ptytest::PtyTerminal terminal;
-    ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
-    kill(terminal.pid(), signal_number);
-    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(3000);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->signaled) << "the crash itself still ends the process";
-    EXPECT_EQ(status->code, signal_number);
-    std::optional<termios> modes = terminal.CurrentTermios();
-    ASSERT_TRUE(modes.has_value());
-    EXPECT_EQ(modes->c_lflag, terminal.StartTermios().c_lflag);
-    EXPECT_TRUE(terminal.CursorVisible());
-  }
-}
-
 TEST(TerminalKinds, StandardErrorIsKeptOffTheScreen) {
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));

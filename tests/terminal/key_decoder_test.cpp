@@ -408,12 +408,26 @@ TEST(KeyDecoderTest, LoneEscapeWaitsForThePause) {
 TEST(KeyDecoderTest, ByteAfterThePauseIsNoLongerAlt) {
   KeyDecoder decoder;
   Feed(&decoder, ESC, 0);
+  decoder.Tick(kEscapePauseMs);
   Feed(&decoder, "x", kEscapePauseMs);
   EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x011B, 0x2D78}));
 
   Feed(&decoder, ESC "O", 100);
+  decoder.Tick(100 + kEscapePauseMs);
   Feed(&decoder, "A", 100 + kEscapePauseMs);
   EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x1800, 0x1E41}));
+}
+
+// A program that reads late finds the rest of a key waiting: however long after the first
+// bytes it reads them, without a pause seen in between they finish that key.
+TEST(KeyDecoderTest, ALateReadFinishesTheKey) {
+  KeyDecoder decoder;
+  Feed(&decoder, ESC "[", 0);
+  decoder.Tick(kEscapePauseMs - 1);
+  Feed(&decoder, "D", 1000);
+  Feed(&decoder, ESC, 1000);
+  Feed(&decoder, "x", 5000);
+  EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x4B00, 0x2D00}));
 }
 
 // The pause runs from the latest byte, so a sequence trickling in over a slow link still counts.

@@ -268,7 +268,7 @@ TEST_F(ScreenWriterTest, BlinkingTurnsBit7IntoSgr5) {
   EXPECT_FALSE(emulator_.Cell(0, 1).attrs.blink) << "no blink on cells without bit 7";
 }
 
-TEST_F(ScreenWriterTest, CursorAndRestore) {
+TEST_F(ScreenWriterTest, CursorFollowsAndComesBack) {
   Present(term::CursorView{4, 9, true});
   EXPECT_EQ(emulator_.Cursor().row, 4);
   EXPECT_EQ(emulator_.Cursor().col, 9);
@@ -277,9 +277,6 @@ TEST_F(ScreenWriterTest, CursorAndRestore) {
   cells_[4][21] = MakeCell('x', 0x07);  // drawing moves the terminal's cursor; it comes back
   Present(term::CursorView{4, 20, true});
   EXPECT_EQ(emulator_.Cursor().col, 20);
-  std::string restore;
-  term::ScreenWriter::AppendRestore(term::CursorView{1, 0, true}, &restore);
-  EXPECT_EQ(restore, "\x1b[0m\x1b[?7h\x1b[2H\x1b[?25h");
 }
 
 // A writer in `mode` over the default palette, with its first frame already sent.

@@ -6,7 +6,6 @@
 // redirection leaves the output file empty and the text still on the screen, as under DOS.
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -92,23 +91,11 @@ bool AskCursorPosition(int* row, int* column) {
   if (tcsetattr(console.fd, TCSANOW, &modes) == 0 &&
       term::WriteAll(console.fd, term::kCursorPositionRequest,
                      sizeof term::kCursorPositionRequest - 1)) {
-    uint64_t deadline = term::NowMs() + kReportDeadlineMs;
-    while (!parser.Found()) {
-      uint64_t now = term::NowMs();
-      if (now >= deadline) break;
-      struct pollfd input = {console.fd, POLLIN, 0};
-      int ready = poll(&input, 1, static_cast<int>(deadline - now));
-      if (ready < 0 && errno != EINTR) break;
-      if (ready <= 0) continue;
-      // One byte at a time, so that nothing after the answer is taken.
-      uint8_t byte;
-      ssize_t count = read(console.fd, &byte, 1);
-      if (count == 1) {
-        parser.Feed(&byte, 1);
-      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-        break;  // the terminal hung up
-      }
-    }
+    // One byte at a time, so that nothing after the answer is taken.
+    term::ReadUntil(console.fd, kReportDeadlineMs, 1, [&](const uint8_t* bytes, size_t count) {
+      parser.Feed(bytes, count);
+      return parser.Found();
+    });
   }
   RestoreModes();
   for (size_t i = 0; i < kEndingSignalCount; ++i) {

@@ -223,7 +223,6 @@ void KeyDecoder::Define(const std::string& sequence, Keystroke key) {
 }
 
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t now_ms) {
-  Tick(now_ms);
   for (size_t i = 0; i < count; ++i) Match(bytes[i]);
   if (count > 0) last_byte_ms_ = now_ms;
 }
@@ -257,6 +256,12 @@ void KeyDecoder::FlushMatch() {
   std::string bytes;
   bytes.swap(match_);
   for (char byte : bytes) Step(static_cast<uint8_t>(byte));
+}
+
+void KeyDecoder::Discard() {
+  state_ = State::kGround;
+  match_.clear();
+  keys_.clear();
 }
 
 bool KeyDecoder::Next(Keystroke* key) {

@@ -16,8 +16,10 @@ constexpr Keystroke kCtrlBreak = 0x0000;
 constexpr int kEscapePauseMs = 25;  // one place for the lone-Escape pause
 
 // Pure: no clock and no file descriptor, time is handed in. Partial input (an ESC, an unfinished
-// escape sequence or UTF-8 character) is held until it completes or until kEscapePauseMs have
-// passed since its latest byte, whichever comes first.
+// escape sequence or UTF-8 character) is held until it completes or until the input has been
+// seen quiet for kEscapePauseMs after its latest byte, whichever comes first. Only Tick tells
+// of quiet: bytes handed to Feed belong to what came before them however late they are read,
+// since they may have been waiting unread since just after it.
 //
 // Choices where terminals give no single answer:
 //  - ESC + a key that has a BIOS Alt code is that Alt key (ESC x -> Alt-X 2D00h, ESC 1 -> Alt-1
@@ -35,11 +37,16 @@ class KeyDecoder {
   // before the built-in conventions. Only sequences of two or more bytes beginning with ESC.
   void Define(const std::string& sequence, Keystroke key);
 
+  // Bytes read at now_ms: they arrived then at the latest.
   void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
-  void Tick(uint64_t now_ms);  // time passed without input
-  bool Next(Keystroke* key);   // pop the oldest decoded keystroke
-  // ms the caller may block in poll() before it must call Tick(); -1 when nothing is pending
+  // No input was waiting at now_ms (take the time before looking, so that it is not later).
+  void Tick(uint64_t now_ms);
+  bool Next(Keystroke* key);  // pop the oldest decoded keystroke
+  // ms the caller may block in poll() before it must look again and call Tick(); -1 when
+  // nothing is pending
   int MsUntilDeadline(uint64_t now_ms) const;
+  // Forgets the decoded keys and the key being read; a flushed keyboard keeps no half key.
+  void Discard();
 
  private:
   enum class State : uint8_t {

@@ -432,11 +432,4 @@ int Nearest256(platform::Rgb6 color) {
   return best;
 }
 
-void ScreenWriter::AppendRestore(CursorView cursor, std::string* out) {
-  *out += "\x1b[0m";    // SGR: the terminal's own colours
-  *out += "\x1b[?7h";   // DECAWM: autowrap back on
-  AppendCursorPosition(cursor.row, cursor.column, out);
-  *out += "\x1b[?25h";  // DECTCEM: cursor shown
-}
-
 }  // namespace term

@@ -66,6 +66,10 @@ class ScreenWriter {
     terminal_rows_ = rows;
     terminal_columns_ = columns;
   }
+  // The terminal's palette is unknown: the next Present sends every colour.
+  void ForgetPalette() {
+    for (bool& known : palette_known_) known = false;
+  }
   // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up): as a DAC
   // colour, or as the terminal reported it, which is sent again whenever the colour comes back.
   void AssumePalette(int vga_color, platform::Rgb6 color);
@@ -77,9 +81,6 @@ class ScreenWriter {
   // Appends the terminal's own clear, in its own colours, and the palette changes not yet
   // sent: how a screen cleared to black is shown when the program ends.
   void AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out);
-
-  // Appends the sequences that put the terminal's own modes back, with the cursor at `cursor`.
-  static void AppendRestore(CursorView cursor, std::string* out);
 
   // What a cell shows: cells that look the same are not sent again. A colour is a number of
   // the terminal's (an ANSI slot, a 256-colour index or 1000000h + 24-bit RGB), or one of:

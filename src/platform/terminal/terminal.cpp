@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +30,11 @@ namespace {
 
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
+// Keys read ahead of the program. Beyond them the bytes wait in the terminal's own buffer, so
+// a writer that never stops is held up there instead of filling this program's memory, and a
+// key sent after such a stream waits for no more than these.
+constexpr size_t kMaxQueuedKeys = 4096;
+constexpr platform::Keystroke kCtrlZ = 0x2C1A;  // as the BIOS reports it: the Z key's scan code
 
 struct Terminal {
   platform::VgaModel vga;
@@ -64,6 +70,7 @@ void SetConsoleMapIfChanged() {
 
 // Everything the program drew since the last time goes out in one write.
 void Present() {
+  term::SetLeavingCursor(terminal.cursor_row, terminal.cursor_column);
   if (terminal.too_small) return;
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
   std::string out;
@@ -96,10 +103,7 @@ void PresentLastScreen() {
 }
 
 [[noreturn]] void LeaveTerminal(int code) {
-  std::string restore;
-  term::ScreenWriter::AppendRestore(Cursor(), &restore);
-  term::SetRestoreSequence(restore.data(), restore.size());
-  term::LeaveRawMode();
+  term::LeaveModes();
   if (terminal.saved_stderr >= 0) dup2(terminal.saved_stderr, STDERR_FILENO);
   exit(code);
 }
@@ -126,24 +130,56 @@ void FitToWindow() {
   term::WriteAll(kOutput, out.data(), out.size());
 }
 
+// After a stop, or whatever else the terminal went through meanwhile: its modes, the picture
+// and the palette as edited come back whole.
+void Resume() {
+  term::EnterModes(kInput, kOutput);
+  terminal.writer.ForgetPalette();
+  if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) {
+    term::ReadConsoleMap(kOutput, terminal.console_map);
+  }
+  FitToWindow();
+  Present();
+}
+
+// Job control as full-screen programs do it: the terminal as it was found while stopped, the
+// shell's prompt below the picture.
+void Suspend() {
+  struct winsize size = {};
+  ioctl(kOutput, TIOCGWINSZ, &size);
+  term::SetLeavingCursor(size.ws_row > 0 ? size.ws_row - 1 : platform::kScreenRows - 1, 0);
+  term::LeaveModes();
+  term::StopAsJobControlDoes();
+  term::TakeContinued();
+  Resume();
+}
+
 // Acts on what the signal handlers noted.
 void HandleSignals() {
+  if (!term::SignalsNoted()) return;
   term::DrainWakeups();
   if (int signal_number = term::PendingTerminationSignal()) LeaveTerminal(128 + signal_number);
+  if (term::TakeStopRequest()) Suspend();
+  if (term::TakeContinued()) Resume();
   if (term::TakeResize()) {
     FitToWindow();
     Present();
   }
 }
 
-// Waits up to timeout_ms (-1: as long as it takes) for input and hands it to the decoder.
-// Returns false when there was none. A closed terminal ends the program.
-bool ReadInput(int timeout_ms) {
+// Waits up to timeout_ms (-1: as long as it takes) for input or a signal's note.
+void WaitForInput(int timeout_ms) {
   struct pollfd fds[2] = {{kInput, POLLIN, 0}, {terminal.wake_fd, POLLIN, 0}};
-  int ready = poll(fds, terminal.wake_fd >= 0 ? 2 : 1, timeout_ms);
+  poll(fds, terminal.wake_fd >= 0 ? 2 : 1, timeout_ms);
   HandleSignals();
-  if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
-  uint8_t bytes[256];
+}
+
+// Hands what the terminal has sent to the decoder; false when nothing was waiting. A closed
+// terminal ends the program.
+bool ReadWaitingInput() {
+  struct pollfd input = {kInput, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;
+  uint8_t bytes[4096];
   ssize_t count = read(kInput, bytes, sizeof bytes);
   if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) LeaveTerminal(1);
   if (count < 0) return false;
@@ -151,14 +187,31 @@ bool ReadInput(int timeout_ms) {
   return true;
 }
 
-void CollectKeys() {
-  // Whatever the terminal has sent already belongs before the pause is judged: a program that
-  // was busy must not take the rest of a key's sequence, still unread, for a pause.
-  while (ReadInput(0)) {
-  }
-  terminal.decoder.Tick(term::NowMs());
+void TakeDecodedKeys() {
   platform::Keystroke key;
-  while (terminal.decoder.Next(&key)) terminal.keys.push_back(key);
+  while (terminal.decoder.Next(&key)) {
+    // Ctrl-Z is no key of the program's: it stops the program, as the terminal's own
+    // suspend character would.
+    if (key == kCtrlZ) {
+      Suspend();
+    } else {
+      terminal.keys.push_back(key);
+    }
+  }
+}
+
+// Reads ahead while the queue has room.
+void CollectKeys() {
+  HandleSignals();
+  while (terminal.keys.size() < kMaxQueuedKeys) {
+    // Taken before looking, so that "nothing waiting" holds at this moment; only a pause seen
+    // that way settles a lone Escape, never the program's own lateness in reading.
+    uint64_t looked_ms = term::NowMs();
+    bool read = ReadWaitingInput();
+    if (!read) terminal.decoder.Tick(looked_ms);
+    TakeDecodedKeys();
+    if (!read) return;
+  }
 }
 
 void TakeTerminalColor(int color, term::Rgb8 reported) {
@@ -293,25 +346,29 @@ void SumDacToGray(uint16_t first, uint16_t count) { terminal.vga.SumToGray(first
 uint8_t ReadVideoDisplayData() { return terminal.vga.video_display_data; }
 void EnableDefaultPaletteLoad() { terminal.vga.video_display_data &= ~0x08; }
 
+// The terminal is read only when the queue runs dry: a queued key costs no system call.
 bool KeystrokeAvailable() {
-  CollectKeys();
+  HandleSignals();
+  if (terminal.keys.empty()) CollectKeys();
   return !terminal.keys.empty();
 }
 
 Keystroke ReadKeystroke() {
   Present();
-  for (;;) {
+  HandleSignals();
+  while (terminal.keys.empty()) {
     CollectKeys();
-    if (!terminal.keys.empty()) break;
-    ReadInput(terminal.decoder.MsUntilDeadline(term::NowMs()));
+    if (terminal.keys.empty()) WaitForInput(terminal.decoder.MsUntilDeadline(term::NowMs()));
   }
   Keystroke key = terminal.keys.front();
   terminal.keys.pop_front();
   return key;
 }
 
+// What was typed before now is gone, as from the BIOS's buffer, the key half read with it.
 void FlushTypeAhead() {
-  CollectKeys();
+  tcflush(kInput, TCIFLUSH);
+  terminal.decoder.Discard();
   terminal.keys.clear();
 }
 
@@ -368,13 +425,12 @@ int main() {
     fputs("paledit: standard input and output must be a terminal\n", stderr);
     return 1;
   }
-  if (!term::EnterRawMode(kInput)) {
+  // The handlers first: from the moment the modes change, every way out undoes them.
+  terminal.wake_fd = term::InstallSignalHandlers();
+  if (!term::EnterModes(kInput, kOutput)) {
     fputs("paledit: cannot switch the terminal to raw mode\n", stderr);
     return 1;
   }
-  static const char kRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
-  term::SetRestoreSequence(kRestore, sizeof kRestore - 1);
-  terminal.wake_fd = term::InstallSignalHandlers();
   SilenceStandardError();
   DefineTerminfoKeys();
 
@@ -384,11 +440,8 @@ int main() {
   }
   terminal.writer.SetMode(ChooseColorMode());
   terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
-  // Autowrap off, so that the bottom-right cell does not scroll; the whole terminal is
-  // cleared, since the program draws only its top-left 80×25. The first picture is the
-  // program's first screen, presented when it first waits.
-  static const char kSetUp[] = "\x1b[?7l";
-  term::WriteAll(kOutput, kSetUp, sizeof kSetUp - 1);
+  // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
+  // picture is the program's first screen, presented when it first waits.
   FitToWindow();
   platform::Exit(static_cast<uint8_t>(ProgramMain()));
 }

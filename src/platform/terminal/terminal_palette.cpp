@@ -1,8 +1,6 @@
 #include "platform/terminal/terminal_palette.h"
 
-#include <errno.h>
 #include <linux/kd.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -108,20 +106,10 @@ void Ask(int in_fd, int out_fd, Passthrough route, const std::string& questions,
   AppendPassedThrough(route, questions, &out);
   AppendPassedThrough(route, kFence, &out);
   WriteAll(out_fd, out.data(), out.size());
-  uint64_t deadline = NowMs() + static_cast<uint64_t>(deadline_ms);
-  while (!replies->FenceSeen()) {
-    uint64_t now = NowMs();
-    if (now >= deadline) break;
-    struct pollfd input = {in_fd, POLLIN, 0};
-    if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
-    uint8_t bytes[512];
-    ssize_t count = read(in_fd, bytes, sizeof bytes);
-    if (count > 0) {
-      replies->Feed(bytes, static_cast<size_t>(count));
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-      break;  // the terminal hung up
-    }
-  }
+  ReadUntil(in_fd, deadline_ms, 512, [&](const uint8_t* bytes, size_t count) {
+    replies->Feed(bytes, count);
+    return replies->FenceSeen();
+  });
 }
 
 // Every slot not answered yet, asked along `route`.

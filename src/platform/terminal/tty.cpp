@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/kd.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -12,23 +13,88 @@
 
 #include <initializer_list>
 
+#include "platform/terminal/terminfo.h"
+
 namespace term {
 
 namespace {
 
-int raw_fd = -1;
+using Mode = TerminalMode;
+
+// In the order they are set; undone the other way round.
+const Mode kModes[] = {
+    {"\x1b[?7l", "\x1b[?7h"},    // DECAWM off: the bottom-right cell must not scroll
+    {"\x1b[?25l", "\x1b[?25h"},  // DECTCEM: hidden until the program shows its own cursor
+    {"", "\x1b[0m"},             // the program draws in its own attributes; SGR 0 at the end
+};
+
+// Everything LeaveModes needs is ready in fixed buffers, as a signal handler uses it.
+int input_fd = -1;
+int output_fd = -1;
 struct termios saved_modes;
-// Written from a signal handler, so a fixed buffer rather than a string.
-char restore_sequence[64];
-size_t restore_length;
-volatile sig_atomic_t raw_mode_on;
+bool modes_saved = false;
+char set_sequence[512];
+size_t set_length;
+char undo_sequence[512];
+size_t undo_length;
+char leaving_cursor[16] = "\x1b[1;1H";  // CUP
+volatile sig_atomic_t modes_on;
 volatile sig_atomic_t speaker_console = -1;
+
+volatile sig_atomic_t signals_noted;
 volatile sig_atomic_t termination_signal;
 volatile sig_atomic_t resized;
+volatile sig_atomic_t stop_requested;
+volatile sig_atomic_t continued;
 int wake_pipe[2] = {-1, -1};
 
-void Wake() {
+const char* Resolve(const char* text, Mode::Source source) {
+  return source == Mode::kFromTerminfo ? terminfo::String(text) : text;
+}
+
+bool Append(const char* bytes, char* buffer, size_t capacity, size_t* length) {
+  size_t count = strlen(bytes);
+  if (*length + count > capacity) return false;
+  memcpy(buffer + *length, bytes, count);
+  *length += count;
+  return true;
+}
+
+// The list as this terminal takes it: the set sequences in order, the undo sequences reversed.
+void ResolveModes() {
+  set_length = undo_length = 0;
+  const char* undos[sizeof kModes / sizeof kModes[0]];
+  size_t used = 0;
+  for (const Mode& mode : kModes) {
+    if (mode.only_with && !terminfo::Flag(mode.only_with) && !terminfo::String(mode.only_with)) {
+      continue;
+    }
+    const char* set = Resolve(mode.set, mode.source);
+    const char* undo = Resolve(mode.undo, mode.source);
+    if (!set || !undo) continue;
+    if (!Append(set, set_sequence, sizeof set_sequence, &set_length)) break;
+    undos[used++] = undo;
+  }
+  while (used > 0) {
+    if (!Append(undos[--used], undo_sequence, sizeof undo_sequence, &undo_length)) break;
+  }
+}
+
+char* AppendDecimal(unsigned value, char* out) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+void Note(volatile sig_atomic_t* flag, sig_atomic_t value) {
   int saved_errno = errno;
+  *flag = value;
+  signals_noted = 1;
   char byte = 0;
   ssize_t ignored = write(wake_pipe[1], &byte, 1);  // a full pipe already wakes the reader
   (void)ignored;
@@ -36,19 +102,16 @@ void Wake() {
 }
 
 void NoteTermination(int signal_number) {
-  termination_signal = signal_number;
-  Wake();
+  if (termination_signal == 0) Note(&termination_signal, signal_number);
 }
-
-void NoteResize(int) {
-  resized = 1;
-  Wake();
-}
+void NoteResize(int) { Note(&resized, 1); }
+void NoteStop(int) { Note(&stop_requested, 1); }
+void NoteContinue(int) { Note(&continued, 1); }
 
 // After a crash nothing of the program can be trusted to run again: restore right here with
 // async-signal-safe calls only, then let the signal do what it would have done.
 void RestoreAndCrash(int signal_number) {
-  LeaveRawMode();
+  LeaveModes();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -62,8 +125,15 @@ void Handle(int signal_number, void (*handler)(int)) {
 
 }  // namespace
 
-bool EnterRawMode(int fd) {
-  if (tcgetattr(fd, &saved_modes) != 0) return false;
+bool EnterModes(int input, int output) {
+  bool again = modes_saved;
+  if (!again) {
+    if (tcgetattr(input, &saved_modes) != 0) return false;
+    modes_saved = true;
+    input_fd = input;
+    output_fd = output;
+    ResolveModes();
+  }
   struct termios raw = saved_modes;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -71,27 +141,38 @@ bool EnterRawMode(int fd) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) return false;
-  raw_fd = fd;
-  raw_mode_on = 1;
+  // At start, what was typed at the shell's prompt is not for the program; after a stop,
+  // keys that came while the program was stopped are.
+  if (tcsetattr(input, again ? TCSADRAIN : TCSAFLUSH, &raw) != 0) return false;
+  modes_on = 1;
+  WriteAll(output_fd, set_sequence, set_length);
   return true;
 }
 
-void SetRestoreSequence(const char* bytes, size_t count) {
-  if (count > sizeof restore_sequence) count = sizeof restore_sequence;
-  memcpy(restore_sequence, bytes, count);
-  restore_length = count;
+void SetLeavingCursor(int row, int column) {
+  char position[sizeof leaving_cursor];
+  char* end = position;
+  *end++ = '\x1b';
+  *end++ = '[';
+  end = AppendDecimal(static_cast<unsigned>(row + 1), end);
+  *end++ = ';';
+  end = AppendDecimal(static_cast<unsigned>(column + 1), end);
+  *end++ = 'H';
+  *end++ = '\0';
+  // A signal may read it meanwhile: the last byte stays the terminating zero throughout.
+  memcpy(leaving_cursor, position, static_cast<size_t>(end - position));
 }
 
 void SetSpeakerConsole(int fd) { speaker_console = fd; }
 
-void LeaveRawMode() {
+void LeaveModes() {
   // A signal between a tone's start and its end must not leave the console beeping.
   if (speaker_console >= 0) ioctl(speaker_console, KIOCSOUND, 0);
-  if (!raw_mode_on) return;
-  raw_mode_on = 0;
-  WriteAll(STDOUT_FILENO, restore_sequence, restore_length);
-  tcsetattr(raw_fd, TCSADRAIN, &saved_modes);
+  if (!modes_on) return;
+  modes_on = 0;
+  WriteAll(output_fd, leaving_cursor, strlen(leaving_cursor));
+  WriteAll(output_fd, undo_sequence, undo_length);
+  tcsetattr(input_fd, TCSADRAIN, &saved_modes);
 }
 
 int InstallSignalHandlers() {
@@ -100,26 +181,52 @@ int InstallSignalHandlers() {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) Handle(signal_number, NoteTermination);
-  Handle(SIGWINCH, NoteResize);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                            SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT}) {
+    Handle(signal_number, NoteTermination);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    Handle(signal_number, NoteTermination);
+  }
+  for (int signal_number : {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGXCPU, SIGSYS}) {
     Handle(signal_number, RestoreAndCrash);
   }
+  signal(SIGXFSZ, SIG_IGN);
+  Handle(SIGWINCH, NoteResize);
+  Handle(SIGTSTP, NoteStop);
+  Handle(SIGCONT, NoteContinue);
   return wake_pipe[0];
+}
+
+bool SignalsNoted() { return signals_noted != 0; }
+
+void DrainWakeups() {
+  signals_noted = 0;
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 int PendingTerminationSignal() { return termination_signal; }
 
-bool TakeResize() {
-  bool was_resized = resized != 0;
-  resized = 0;
-  return was_resized;
+namespace {
+bool Take(volatile sig_atomic_t* flag) {
+  bool was_set = *flag != 0;
+  *flag = 0;
+  return was_set;
 }
+}  // namespace
 
-void DrainWakeups() {
-  char bytes[64];
-  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
+bool TakeResize() { return Take(&resized); }
+bool TakeStopRequest() { return Take(&stop_requested); }
+bool TakeContinued() { return Take(&continued); }
+
+void StopAsJobControlDoes() {
+  // SIGTSTP's own default stops the process and tells the shell it was a stop from the
+  // keyboard; in an orphaned process group the kernel drops it, as no one could continue us.
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  Handle(SIGTSTP, NoteStop);
 }
 
 uint64_t NowMs() {
@@ -139,6 +246,27 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
     count -= static_cast<size_t>(written);
   }
   return true;
+}
+
+bool ReadUntil(int fd, int timeout_ms, size_t chunk,
+               const std::function<bool(const uint8_t* bytes, size_t count)>& take) {
+  uint8_t bytes[512];
+  if (chunk > sizeof bytes) chunk = sizeof bytes;
+  uint64_t deadline = NowMs() + static_cast<uint64_t>(timeout_ms);
+  for (;;) {
+    uint64_t now = NowMs();
+    if (now >= deadline) return false;
+    struct pollfd input = {fd, POLLIN, 0};
+    int ready = poll(&input, 1, static_cast<int>(deadline - now));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    ssize_t count = read(fd, bytes, chunk);
+    if (count > 0) {
+      if (take(bytes, static_cast<size_t>(count))) return true;
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      return false;  // the terminal hung up
+    }
+  }
 }
 
 }  // namespace term

@@ -1,38 +1,90 @@
-// The terminal's modes: raw while the program runs, and put back on every way out.
+// The terminal's modes while the program runs, the signals that end, stop and continue it,
+// and the small calls of a terminal program: a clock, full writes, a read with a deadline.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
+
 namespace term {
 
-// Saves the terminal's modes and switches `fd` to raw input: no echo, no line editing, no
-// signals from keys (Ctrl-C arrives as a byte), no output processing. False when `fd` is
-// not a terminal.
-bool EnterRawMode(int fd);
-// Puts back the saved modes and writes the sequences given to SetRestoreSequence. Safe to
-// call twice and from a signal handler.
-void LeaveRawMode();
-// The console whose speaker LeaveRawMode silences, in case a tone is sounding; -1: none.
-void SetSpeakerConsole(int fd);
-// What LeaveRawMode writes, with the cursor where the program leaves it.
-void SetRestoreSequence(const char* bytes, size_t count);
+// --- The terminal's modes ------------------------------------------------------------------
+//
+// One list, kModes in tty.cpp: EnterModes applies it in order, LeaveModes undoes it in
+// reverse on every way out (a normal exit, a termination signal, a crash) and before the
+// program stops; EnterModes applies it again when the program continues. Raw input comes
+// first and goes last, so nothing the terminal answers to the other modes is echoed.
+//
+// A mode is one entry of kModes, and every way out undoes it with nothing else to change:
+//   {"\x1b[?7l", "\x1b[?7h"}                      the bytes that set it and those that undo it
+//   {"smkx", "rmkx", kFromTerminfo}               terminfo capabilities holding them; left out
+//                                                 where the terminal has either one missing
+//   {"\x1b[?1036h", "\x1b[?1036l", kBytes, "km"}  only where terminfo has this capability
+//                                                 (a flag, or a string)
+struct TerminalMode {
+  enum Source : uint8_t { kBytes, kFromTerminfo };
+  const char* set;
+  const char* undo;
+  Source source = kBytes;
+  const char* only_with = nullptr;
+};
 
-// Termination signals and resizes only leave a note and wake the program through a pipe,
-// whose reading end this returns; crashes restore the terminal on the spot and go on to
-// end the process as they would have. -1 when the pipe cannot be made.
+// Saves the terminal's line modes, switches `input` to raw input (no echo, no line editing,
+// no signals from keys: Ctrl-C arrives as a byte; no output processing) and writes the set
+// sequences to `output`. Called again after a stop, it takes the modes up again without
+// dropping the keys typed meanwhile. False when `input` is not a terminal.
+bool EnterModes(int input, int output);
+// Writes the cursor position last given to SetLeavingCursor and the undo sequences, and puts
+// the saved line modes back. Safe to call twice and from a signal handler.
+void LeaveModes();
+// Where the terminal's cursor is left on the way out (0-based); the top-left corner until set.
+void SetLeavingCursor(int row, int column);
+// The console whose speaker LeaveModes silences, in case a tone is sounding; -1: none.
+void SetSpeakerConsole(int fd);
+
+// --- Signals -------------------------------------------------------------------------------
+//
+// Every signal whose default would end the process restores the terminal first:
+//  - those the program can outlive (SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGALRM, the real-time
+//    signals and the like) only leave a note and wake the program through a pipe; the
+//    program then leaves by its own way out;
+//  - crashes, and limits after which the kernel's next word is SIGKILL (SIGXCPU), restore on
+//    the spot and go on to end the process as they would have;
+//  - SIGXFSZ is ignored: a write past the file-size limit fails with EFBIG instead, and the
+//    program reports it.
+// SIGTSTP and SIGCONT leave notes too, as does a resize (SIGWINCH).
+
+// Installs the handlers; returns the reading end of the wake-up pipe, -1 when it cannot be made.
 int InstallSignalHandlers();
-// The termination signal that arrived (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or 0.
+// Whether any handler left a note since the last DrainWakeups: cheap enough for every key.
+bool SignalsNoted();
+// Empties the wake-up pipe and clears SignalsNoted; call before taking the notes.
+void DrainWakeups();
+// The ending signal that arrived (the first one, if several did), or 0.
 int PendingTerminationSignal();
 // Whether the window size changed since the last call.
 bool TakeResize();
-// Empties the wake-up pipe.
-void DrainWakeups();
+// Whether a stop was asked for (SIGTSTP) since the last call.
+bool TakeStopRequest();
+// Whether the program was continued (SIGCONT) since the last call.
+bool TakeContinued();
+// Stops the process as SIGTSTP's default would, the job control shell told; returns once it
+// is continued, or at once where no shell could continue it (an orphaned process group).
+// The caller leaves and enters the modes around it.
+void StopAsJobControlDoes();
+
+// --- Small calls ---------------------------------------------------------------------------
 
 // Milliseconds of a clock that never jumps, for pauses and deadlines.
 uint64_t NowMs();
 
 // Writes everything, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* bytes, size_t count);
+
+// Reads what `fd` sends, at most `chunk` bytes at a time, handing it to `take` until `take`
+// returns true (then true) or timeout_ms pass or the terminal hangs up (then false).
+bool ReadUntil(int fd, int timeout_ms, size_t chunk,
+               const std::function<bool(const uint8_t* bytes, size_t count)>& take);
 
 }  // namespace term

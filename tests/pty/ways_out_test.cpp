@@ -1,0 +1,147 @@
+// Every way the terminal program can be ended, stopped or continued, on a pseudo-terminal:
+// whatever happens, the terminal is left as it was found.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pty/pty_terminal.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 3000;
+const char kLeft[] = "\x1b[D";
+const char kF2[] = "\x1bOQ";
+
+bool Started(ptytest::PtyTerminal& terminal, const ptytest::StartOptions& options = {}) {
+  return terminal.Start(PALEDIT_BINARY, {}, options) &&
+         terminal.WaitForText("Color (0) Black", kTimeoutMs) && terminal.WaitForQuiet(50);
+}
+
+::testing::AssertionResult ModesAsAtStart(const ptytest::PtyTerminal& terminal) {
+  std::optional<termios> now = terminal.CurrentTermios();
+  if (!now) return ::testing::AssertionFailure() << "termios unreadable";
+  const termios& start = terminal.StartTermios();
+  if (now->c_iflag != start.c_iflag || now->c_oflag != start.c_oflag ||
+      now->c_cflag != start.c_cflag || now->c_lflag != start.c_lflag ||
+      memcmp(now->c_cc, start.c_cc, sizeof start.c_cc) != 0) {
+    return ::testing::AssertionFailure() << std::hex << "lflag " << now->c_lflag << " (was "
+                                         << start.c_lflag << "), iflag " << now->c_iflag
+                                         << " (was " << start.c_iflag << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// --- Every signal that ends the process ----------------------------------------------------
+
+// What the program does with a signal, as its manual page says.
+enum class Ending {
+  kExitCode,  // leaves by its own way out, with 128 + the signal's number
+  kDeath,     // a crash, or a limit reached: dies of the signal itself, as it would have
+};
+
+struct DeadlySignal {
+  const char* name;
+  int number;
+  Ending ending;
+};
+void PrintTo(const DeadlySignal& deadly, std::ostream* out) { *out << deadly.name; }
+
+struct Place {
+  const char* name;
+  const char* keys;     // how to get there from the main screen
+  const char* showing;  // what shows there
+};
+
+void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+
+const Place kPlaces[] = {
+    {"MainScreen", "", "Color (0) Black"},
+    {"SaveDialog", kF2, "File Name:"},
+};
+
+class DeadlySignalTest : public ::testing::TestWithParam<std::tuple<DeadlySignal, Place>> {};
+
+TEST_P(DeadlySignalTest, RestoresTheTerminalFirst) {
+  const auto& [deadly, place] = GetParam();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal));
+  ASSERT_TRUE(terminal.Send(std::string(kLeft) + place.keys));
+  ASSERT_TRUE(terminal.WaitForText(place.showing, kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.PaletteSets().empty(); }, kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitForQuiet(50));
+  terminal.Mark();
+  ASSERT_EQ(kill(terminal.pid(), deadly.number), 0);
+  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  if (deadly.ending == Ending::kExitCode) {
+    EXPECT_FALSE(status->signaled);
+    EXPECT_EQ(status->code, 128 + deadly.number);
+  } else {
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->code, deadly.number);
+  }
+  EXPECT_TRUE(ModesAsAtStart(terminal));
+  EXPECT_TRUE(terminal.CursorVisible());
+  const std::string& output = terminal.OutputSinceMark();
+  EXPECT_NE(output.find("\x1b[?7h"), std::string::npos) << "autowrap on";
+  EXPECT_NE(output.find("\x1b[0m"), std::string::npos) << "the terminal's own attributes";
+  EXPECT_EQ(output.find("\x1b]4;"), std::string::npos) << "the palette stays as edited";
+}
+
+// SIGKILL and SIGSTOP cannot be caught; SIGXFSZ is ignored (below).
+const DeadlySignal kDeadlySignals[] = {
+    {"SIGHUP", SIGHUP, Ending::kExitCode},       {"SIGINT", SIGINT, Ending::kExitCode},
+    {"SIGQUIT", SIGQUIT, Ending::kExitCode},     {"SIGILL", SIGILL, Ending::kDeath},
+    {"SIGTRAP", SIGTRAP, Ending::kDeath},        {"SIGABRT", SIGABRT, Ending::kDeath},
+    {"SIGBUS", SIGBUS, Ending::kDeath},          {"SIGFPE", SIGFPE, Ending::kDeath},
+    {"SIGUSR1", SIGUSR1, Ending::kExitCode},     {"SIGSEGV", SIGSEGV, Ending::kDeath},
+    {"SIGUSR2", SIGUSR2, Ending::kExitCode},     {"SIGPIPE", SIGPIPE, Ending::kExitCode},
+    {"SIGALRM", SIGALRM, Ending::kExitCode},     {"SIGTERM", SIGTERM, Ending::kExitCode},
+    {"SIGSTKFLT", SIGSTKFLT, Ending::kExitCode}, {"SIGXCPU", SIGXCPU, Ending::kDeath},
+    {"SIGVTALRM", SIGVTALRM, Ending::kExitCode}, {"SIGPROF", SIGPROF, Ending::kExitCode},
+    {"SIGIO", SIGIO, Ending::kExitCode},         {"SIGPWR", SIGPWR, Ending::kExitCode},
+    {"SIGSYS", SIGSYS, Ending::kDeath},          {"SIGRTMIN", SIGRTMIN, Ending::kExitCode},
+    {"SIGRTMAX", SIGRTMAX, Ending::kExitCode},
+};
+INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignalTest,
+                         ::testing::Combine(::testing::ValuesIn(kDeadlySignals),
+                                            ::testing::ValuesIn(kPlaces)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// A write past the file-size limit is a failed write like any other: reported, and no file
+// is left behind, neither the name given nor the one written first.
+TEST(FileSizeLimit, ASaveBeyondItIsReportedAndLeavesNoFile) {
+  std::string folder = (std::filesystem::temp_directory_path() / "paledit-xfsz-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  ptytest::StartOptions options;
+  options.cwd = folder;
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start("/bin/sh", {"-c", "ulimit -f 0; exec \"$0\"", PALEDIT_BINARY},
+                             options));
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs));
+  ASSERT_TRUE(terminal.Send(std::string(kLeft) + kF2));
+  ASSERT_TRUE(terminal.WaitForText("File Name:", kTimeoutMs));
+  ASSERT_TRUE(terminal.Send("MINE\r"));
+  EXPECT_TRUE(terminal.WaitForText(" Unable to write file MINE.PAL", kTimeoutMs))
+      << terminal.ScreenText();
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  ASSERT_TRUE(terminal.Send("\r"));
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return terminal.ScreenText().find("Unable to write") == std::string::npos; },
+      kTimeoutMs));
+  ASSERT_TRUE(terminal.Send("\x1b[21~"));  // F10
+  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(status->signaled);
+  EXPECT_EQ(status->code, 0);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

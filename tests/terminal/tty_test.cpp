@@ -1,0 +1,63 @@
+// The list of the terminal's modes on a real pseudo-terminal: set in order, undone in reverse
+// with the cursor where the program leaves it, taken up again after a stop without losing keys.
+#include "platform/terminal/tty.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Everything the program has written so far.
+std::string Written(int master) {
+  std::string bytes;
+  char chunk[256];
+  pollfd output = {master, POLLIN, 0};
+  while (poll(&output, 1, 0) > 0) {
+    ssize_t count = read(master, chunk, sizeof chunk);
+    if (count <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(count));
+  }
+  return bytes;
+}
+
+TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios found;
+  ASSERT_EQ(tcgetattr(slave, &found), 0);
+
+  ASSERT_TRUE(term::EnterModes(slave, slave));
+  EXPECT_EQ(Written(master), "\x1b[?7l\x1b[?25l");
+  termios raw;
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+
+  term::SetLeavingCursor(1, 0);
+  term::LeaveModes();
+  EXPECT_EQ(Written(master), "\x1b[2;1H\x1b[0m\x1b[?25h\x1b[?7h");
+  termios left;
+  ASSERT_EQ(tcgetattr(slave, &left), 0);
+  EXPECT_EQ(left.c_lflag, found.c_lflag);
+  EXPECT_EQ(left.c_iflag, found.c_iflag);
+  EXPECT_EQ(left.c_oflag, found.c_oflag);
+  term::LeaveModes();
+  EXPECT_EQ(Written(master), "") << "the second way out finds nothing to undo";
+
+  // A key typed while the program was stopped is still there for it afterwards.
+  ASSERT_EQ(write(master, "x", 1), 1);
+  ASSERT_TRUE(term::EnterModes(slave, slave));
+  EXPECT_EQ(Written(master), "\x1b[?7l\x1b[?25l");
+  char typed = 0;
+  EXPECT_EQ(read(slave, &typed, 1), 1);
+  EXPECT_EQ(typed, 'x');
+  term::LeaveModes();
+  close(slave);
+  close(master);
+}
+
+}  // namespace
