@@ -6,8 +6,11 @@
 #include <termios.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
+#include "pty/paledit_screen.h"
 #include "pty/pty_terminal.h"
 
 namespace {
@@ -114,6 +117,80 @@ INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignalTest,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
                          });
+
+// --- Stopped and continued ---------------------------------------------------------------
+
+// A shell with job control runs the program as its foreground job and, once the job stops,
+// says so (from the line's start: a program stopped by SIGSTOP leaves no line discipline) and
+// stops itself until the test continues it; then it brings the job back with fg.
+const char kJobShell[] =
+    "set -m; \"$0\"; printf '\\r[stopped %s]\\r\\n' $?; kill -STOP $$; fg;"
+    "printf '\\r[ended %s]\\r\\n' $?";
+
+// The program the shell started: its only child.
+pid_t ChildOf(pid_t shell) {
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
+                         "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+struct Stop {
+  const char* name;
+  std::function<void(ptytest::PtyTerminal&, pid_t program)> stop;
+  int status;           // the job's status as the shell sees it stopped
+  bool gives_terminal;  // whether the terminal is as found while the program is stopped
+};
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.name; }
+
+class StopTest : public ::testing::TestWithParam<Stop> {};
+
+TEST_P(StopTest, GivesTheTerminalBackAndRepaintsOnContinuing) {
+  const Stop& how = GetParam();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start("/bin/bash", {"-c", kJobShell, PALEDIT_BINARY}));
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs));
+  ASSERT_TRUE(terminal.Send(kLeft));
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.PaletteSets().empty(); }, kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitForQuiet(50));
+  how.stop(terminal, ChildOf(terminal.pid()));
+  std::string stopped = "[stopped " + std::to_string(how.status) + "]";
+  ASSERT_TRUE(terminal.WaitForText(stopped, kTimeoutMs)) << terminal.ScreenText();
+  if (how.gives_terminal) {
+    EXPECT_TRUE(ModesAsAtStart(terminal));
+    EXPECT_TRUE(terminal.CursorVisible());
+  }
+  size_t sets_before = terminal.PaletteSets().size();
+  ASSERT_EQ(kill(terminal.pid(), SIGCONT), 0);  // the shell goes on to fg
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] {
+        return terminal.ScreenText().find(stopped) == std::string::npos &&
+               ptytest::SliderNumbers(terminal) == "1  0  0  ";
+      },
+      kTimeoutMs))
+      << "repainted in full, red 1 beside its slider:\n"
+      << terminal.ScreenText();
+  EXPECT_GE(terminal.PaletteSets().size(), sets_before + 16) << "the edited palette sent again";
+  EXPECT_EQ(terminal.palette()[0], (ptytest::Rgb{0x04, 0x00, 0x00}));
+  ASSERT_TRUE(terminal.Send(kLeft));
+  EXPECT_TRUE(
+      terminal.WaitFor([&] { return ptytest::SliderNumbers(terminal) == "2  0  0  "; }, kTimeoutMs))
+      << "the next Left acts: " << ptytest::SliderNumbers(terminal);
+  ASSERT_TRUE(terminal.Send("\x1b[21~"));
+  EXPECT_TRUE(terminal.WaitForText("[ended 0]", kTimeoutMs)) << terminal.ScreenText();
+}
+
+const Stop kStops[] = {
+    {"CtrlZ", [](ptytest::PtyTerminal& t, pid_t) { t.Send("\x1a"); }, 128 + SIGTSTP, true},
+    {"SigTstp", [](ptytest::PtyTerminal&, pid_t program) { kill(program, SIGTSTP); },
+     128 + SIGTSTP, true},
+    // Nothing can be done before SIGSTOP takes effect: only the continuing shows.
+    {"SigStop", [](ptytest::PtyTerminal&, pid_t program) { kill(program, SIGSTOP); },
+     128 + SIGSTOP, false},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A write past the file-size limit is a failed write like any other: reported, and no file
 // is left behind, neither the name given nor the one written first.

@@ -70,7 +70,6 @@ void SetConsoleMapIfChanged() {
 
 // Everything the program drew since the last time goes out in one write.
 void Present() {
-  term::SetLeavingCursor(terminal.cursor_row, terminal.cursor_column);
   if (terminal.too_small) return;
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
   std::string out;
@@ -134,6 +133,7 @@ void FitToWindow() {
 // and the palette as edited come back whole.
 void Resume() {
   term::EnterModes(kInput, kOutput);
+  term::SetLeavingCursor(terminal.cursor_row, terminal.cursor_column);
   terminal.writer.ForgetPalette();
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) {
     term::ReadConsoleMap(kOutput, terminal.console_map);
@@ -317,6 +317,7 @@ Cell GetCell(int row, int column) { return terminal.cells[row][column]; }
 void SetCursorPosition(int row, int column) {
   terminal.cursor_row = row;
   terminal.cursor_column = column;
+  term::SetLeavingCursor(row, column);
 }
 
 void SetCursorShape(uint8_t start_line, uint8_t /*end_line*/) {
