@@ -178,10 +178,7 @@ PaletteProof ProvePaletteBriefly(int fd) {
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
   PaletteProof proof;
-  if (EnterRawMode(fd)) {
-    proof = ProvePalette(fd, fd);
-    LeaveRawMode();
-  }
+  WithRawInput(fd, [&] { proof = ProvePalette(fd, fd); });
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return proof;
 }

@@ -123,6 +123,18 @@ void Handle(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// No echo, no line editing, no signals from keys (Ctrl-C arrives as a byte), no output
+// processing.
+struct termios RawFrom(struct termios modes) {
+  modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_cflag |= CS8;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
 }  // namespace
 
 bool EnterModes(int input, int output) {
@@ -134,18 +146,22 @@ bool EnterModes(int input, int output) {
     output_fd = output;
     ResolveModes();
   }
-  struct termios raw = saved_modes;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  struct termios raw = RawFrom(saved_modes);
   // At start, what was typed at the shell's prompt is not for the program; after a stop,
   // keys that came while the program was stopped are.
   if (tcsetattr(input, again ? TCSADRAIN : TCSAFLUSH, &raw) != 0) return false;
   modes_on = 1;
   WriteAll(output_fd, set_sequence, set_length);
+  return true;
+}
+
+bool WithRawInput(int fd, const std::function<void()>& exchange) {
+  struct termios found;
+  if (tcgetattr(fd, &found) != 0) return false;
+  struct termios raw = RawFrom(found);
+  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) return false;
+  exchange();
+  tcsetattr(fd, TCSADRAIN, &found);
   return true;
 }
 

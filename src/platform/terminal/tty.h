@@ -38,6 +38,10 @@ bool EnterModes(int input, int output);
 // Writes the cursor position last given to SetLeavingCursor and the undo sequences, and puts
 // the saved line modes back. Safe to call twice and from a signal handler.
 void LeaveModes();
+// For a moment's exchange with a terminal that the program otherwise leaves alone (palload's
+// queries): raw input alone while `exchange` runs, put back before it returns. False, with
+// nothing run, when `fd` is not a terminal. Block the signals around it.
+bool WithRawInput(int fd, const std::function<void()>& exchange);
 // Where the terminal's cursor is left on the way out (0-based); the top-left corner until set.
 void SetLeavingCursor(int row, int column);
 // The console whose speaker LeaveModes silences, in case a tone is sounding; -1: none.
