@@ -30,6 +30,8 @@ TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios found;
   ASSERT_EQ(tcgetattr(slave, &found), 0);
+  found.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // so that a key typed below is not echoed
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &found), 0);
 
   ASSERT_TRUE(term::EnterModes(slave, slave));
   EXPECT_EQ(Written(master), "\x1b[?7l\x1b[?25l");
