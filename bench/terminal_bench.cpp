@@ -158,7 +158,7 @@ bool MeasureBytes(const char* program, Bytes* bytes) {
     return false;
   }
   const std::string& start_up = terminal.OutputSinceMark();
-  size_t fence = start_up.find("\x1b[c");
+  size_t fence = start_up.rfind("\x1b[c");  // the last of the start-up questions
   bytes->queries = fence == std::string::npos ? 0 : fence + 3;
   bytes->first_frame = start_up.size();
   for (size_t i = 0; i < kStepCount; ++i) {
