@@ -214,9 +214,10 @@ TEST_F(ScreenWriterTest, SgrCarriesOnlyWhatChangedAndMotionsAreShort) {
   cells_[15][72] = MakeCell('1', 0x07);  // the gap: a cell sent again costs less than a move
   cells_[16][0] = MakeCell('2', 0x07);   // the next row's start: a line feed and a return
   cells_[16][3] = MakeCell('3', 0x87);   // bit 7: a bright background, blinking off
-  cells_[16][11] = MakeCell('4', 0x07);  // further on: a move costs less
+  // Further on, in the attributes the row above left: that end of the row goes first.
+  cells_[16][11] = MakeCell('4', 0x07);
   EXPECT_EQ(Present(), "\x1b[16;70H\x1b[90m\xe2\x96\x93\x1b[107m \x1b[40m \x1b[37m1"
-                       "\n\r2  \x1b[100m3\x1b[7C\x1b[40m4");
+                       "\n\x1b[12G4\r2  \x1b[100m3");
   ExpectEmulatorShowsCells();
 }
 

@@ -1,6 +1,10 @@
 #include "platform/terminal/screen_writer.h"
 
+#include <string.h>
+
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/cp437.h"
@@ -211,8 +215,66 @@ bool ScreenWriter::Erasable(const Look& look) const {
 }
 
 void ScreenWriter::PresentRow(int row, std::string* out) {
+  // Clusters of changes, each at least kClusterGap cells from the next.
+  constexpr int kClusterGap = 4;
+  std::vector<std::pair<int, int>> clusters;  // first and end column
+  for (int column = 0; column < platform::kScreenColumns; ++column) {
+    if (!Changed(row, column)) continue;
+    if (clusters.empty() || column - clusters.back().second >= kClusterGap) {
+      clusters.push_back({column, column + 1});
+    } else {
+      clusters.back().second = column + 1;
+    }
+  }
+  if (clusters.empty()) return;
+  RowState before = SaveRow(row);
+  std::string forward;
+  AppendChanges(row, 0, platform::kScreenColumns, &forward);
+  if (clusters.size() == 1) {
+    *out += forward;
+    return;
+  }
+  // The clusters from the right may cost less: the attributes the rows above left may suit
+  // the row's right end better than its left.
+  size_t forward_cost = forward.size() + MotionToNextRow(row);
+  RowState after_forward = SaveRow(row);
+  RestoreRow(row, before);
+  std::string backward;
+  for (auto cluster = clusters.rbegin(); cluster != clusters.rend(); ++cluster) {
+    AppendChanges(row, cluster->first, cluster->second, &backward);
+  }
+  if (backward.size() + MotionToNextRow(row) < forward_cost) {
+    *out += backward;
+  } else {
+    RestoreRow(row, after_forward);
+    *out += forward;
+  }
+}
+
+ScreenWriter::RowState ScreenWriter::SaveRow(int row) const {
+  RowState state;
+  state.rendition = rendition_;
+  state.cursor = cursor_;
+  memcpy(state.shown, shown_[row], sizeof state.shown);
+  return state;
+}
+
+void ScreenWriter::RestoreRow(int row, const RowState& state) {
+  rendition_ = state.rendition;
+  cursor_ = state.cursor;
+  memcpy(shown_[row], state.shown, sizeof state.shown);
+}
+
+size_t ScreenWriter::MotionToNextRow(int row) const {
   Position next;
-  for (int column = 0; NextChange(row, column, &next) && next.row == row;) {
+  return row + 1 < platform::kScreenRows && NextChange(row + 1, 0, &next)
+             ? MotionTo(cursor_, next).size()
+             : 0;
+}
+
+void ScreenWriter::AppendChanges(int row, int first, int end, std::string* out) {
+  Position next;
+  for (int column = first; NextChange(row, column, &next) && next.row == row && next.column < end;) {
     // Cells that are already right may still be cheaper to send again than a cursor motion
     // over them.
     const Look& next_look = wanted_[row][next.column];

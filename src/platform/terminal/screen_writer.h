@@ -123,7 +123,21 @@ class ScreenWriter {
   void AppendClear(std::string* out);
   // Erases the whole terminal in `background` (kDefaultColor: its own), attributes reset.
   void AppendErase(int background, std::string* out);
+  // The attributes, the cursor and one row of the terminal, kept while another way of
+  // sending the row is tried.
+  struct RowState {
+    Rendition rendition;
+    Position cursor;
+    Look shown[platform::kScreenColumns];
+  };
+  RowState SaveRow(int row) const;
+  void RestoreRow(int row, const RowState& state);
+  // Sends the row's changes in the shorter of two orders.
   void PresentRow(int row, std::string* out);
+  // Sends the changes of columns [first, end) of `row`, left to right.
+  void AppendChanges(int row, int first, int end, std::string* out);
+  // The bytes of the motion from the cursor to the next row's first change.
+  size_t MotionToNextRow(int row) const;
   bool Changed(int row, int column) const;
   // The first changed cell at or after (row, column) in screen order; false when none is.
   bool NextChange(int row, int column, Position* found) const;
