@@ -107,3 +107,4 @@ add_dependencies(palload_tests palload paledit colorbar)
 gtest_discover_tests(palload_tests)
 
 include(cmake/real_terminals.cmake)
+include(cmake/console.cmake)

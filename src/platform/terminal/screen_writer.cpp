@@ -405,6 +405,11 @@ std::string ScreenWriter::SgrFor(const Look& look, const Rendition& from) const 
     } else if (mode_ == ColorMode::kColor256) {
       parameters += foreground ? "38;5;" : "48;5;";
       AppendDecimal(color, &parameters);
+    } else if (foreground && Console()) {
+      // The console turns 90..97 into bold + 30..37 and keeps the bold for every later
+      // colour: there the intensity goes with each colour instead, on (1) or off (22).
+      parameters += color > 7 ? "1;" : "22;";
+      AppendDecimal(30 + AnsiSlot(color & 7), &parameters);
     } else {
       AppendDecimal(foreground ? SgrForeground(color) : SgrBackground(color), &parameters);
     }

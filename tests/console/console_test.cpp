@@ -1,0 +1,292 @@
+// paledit, colorbar and palload on the VGA text console of a real Linux kernel, judged by the
+// colours of the picture the VGA shows, never by what the programs wrote. Each test is one
+// boot of the machine.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "console/console_machine.h"
+#include "palload/palload_support.h"
+#include "platform/model/vga_model.h"
+
+namespace {
+
+using consoletest::ConsoleMachine;
+using consoletest::Hex;
+using consoletest::Picture;
+using consoletest::Rgb6;
+
+// Rows and columns on the screen, 0-based.
+constexpr int kTitleRow = 7, kTitleColumn = 30;  // "Color (n) Name" above the sample
+constexpr int kBarRow = 4;                       // the middle row of the colour bar
+constexpr int kSampleRow = 10, kSampleColumn = 30;
+constexpr int kSliderRows[3] = {15, 17, 19};     // red, green, blue
+constexpr int kValueColumn = 72;
+constexpr int kThumbZeroColumn = 70;             // the thumb of value 0; larger values lie left
+
+constexpr Rgb6 kBlack = {0, 0, 0}, kLightGrey = {42, 42, 42}, kDarkGrey = {21, 21, 21},
+               kLightGreen = {21, 63, 21}, kLightCyan = {21, 63, 63}, kWhite = {63, 63, 63};
+
+int BarColumn(int color) { return 8 + 4 * color; }
+
+// What the console shows at boot, the colours of the VGA's mode 3.
+std::vector<Rgb6> StartColors() {
+  platform::VgaModel vga;
+  vga.Reset();
+  std::vector<Rgb6> colors;
+  for (int color = 0; color < 16; ++color) colors.push_back(vga.ShownColor(color));
+  return colors;
+}
+
+std::string Describe(const std::vector<Rgb6>& colors) {
+  std::string text;
+  for (Rgb6 color : colors) text += (text.empty() ? "" : " ") + Hex(color);
+  return text;
+}
+
+// A cell shows exactly these colours, in any order: one for a full block or a blank, the
+// foreground and the background for a character.
+::testing::AssertionResult CellShows(const Picture& picture, int row, int column,
+                                     std::vector<Rgb6> expected) {
+  std::vector<Rgb6> shown = picture.CellColors(row, column);
+  auto order = [](Rgb6 a, Rgb6 b) {
+    return std::tie(a.red, a.green, a.blue) < std::tie(b.red, b.green, b.blue);
+  };
+  std::sort(shown.begin(), shown.end(), order);
+  std::sort(expected.begin(), expected.end(), order);
+  if (shown == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << row << " column " << column << " shows "
+                                       << Describe(shown) << ", not " << Describe(expected);
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!machine_.Boot()) {
+      if (machine_.cannot_start()) GTEST_SKIP() << "QEMU cannot start here: " << machine_.error();
+      FAIL() << machine_.error();
+    }
+    printf("the machine booted in %.1f s\n", machine_.boot_seconds());
+  }
+
+  Picture Dump() {
+    Picture picture;
+    EXPECT_TRUE(machine_.Screendump(&picture)) << machine_.error();
+    return picture;
+  }
+
+  void Press(const std::vector<std::string>& keys) {
+    ASSERT_TRUE(machine_.Press(keys)) << machine_.error();
+  }
+
+  void WaitForText(int row, int column, const std::string& text) {
+    ASSERT_TRUE(machine_.WaitForText(row, column, text))
+        << "row " << row << " never read \"" << text << "\" at column " << column << ": \""
+        << machine_.Row(row) << "\"";
+  }
+
+  // The red, green and blue numbers beside the sliders.
+  Rgb6 SliderValues() {
+    uint8_t values[3];
+    for (int component = 0; component < 3; ++component) {
+      values[component] = static_cast<uint8_t>(
+          atoi(machine_.Row(kSliderRows[component]).substr(kValueColumn, 3).c_str()));
+    }
+    return Rgb6{values[0], values[1], values[2]};
+  }
+
+  // paledit's colour bar shows `colors`, and the sample the selected one.
+  void ExpectColorBar(const Picture& picture, const std::vector<Rgb6>& colors, int selected) {
+    for (int color = 0; color < 16; ++color) {
+      EXPECT_TRUE(CellShows(picture, kBarRow, BarColumn(color), {colors[color]}))
+          << "colour " << color << "'s block";
+    }
+    EXPECT_TRUE(CellShows(picture, kSampleRow, kSampleColumn, {colors[selected]})) << "the sample";
+  }
+
+  // Where colorbar's 48 blocks are on the screen: its row, and its first column.
+  bool FindColorbar(int* row, int* column) {
+    for (*row = 0; *row < 25; ++*row) {
+      size_t found = machine_.Row(*row).find(std::string(48, '\xDB'));
+      if (found == std::string::npos) continue;
+      *column = static_cast<int>(found);
+      return true;
+    }
+    return false;
+  }
+
+  void ExpectColorbarBlocks(const Picture& picture, int row, int column,
+                            const std::vector<Rgb6>& colors) {
+    for (int color = 0; color < 16; ++color) {
+      for (int cell = 0; cell < 3; ++cell) {
+        EXPECT_TRUE(CellShows(picture, row, column + 3 * color + cell, {colors[color]}))
+            << "colorbar's block " << cell << " of colour " << color;
+      }
+    }
+  }
+
+  ConsoleMachine machine_;
+};
+
+// Every colour at start, in the bar and in the sample; the thumbs and the key legend; an
+// edit, the resets, the whole-palette commands; after F10 the next program draws in the
+// edited palette.
+TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
+  const std::vector<Rgb6> start = StartColors();
+  ASSERT_EQ(machine_.Ask("start paledit").compare(0, 8, "started "), 0);
+  WaitForText(kTitleRow, kTitleColumn, "Color (0) Black");
+  {
+    SCOPED_TRACE("at start");
+    Picture picture = Dump();
+    ExpectColorBar(picture, start, 0);
+    // Value 0 on all three sliders: the thumbs, white on white, side by side at the right end.
+    for (int row : kSliderRows) {
+      EXPECT_TRUE(CellShows(picture, row, kThumbZeroColumn, {kWhite})) << "a thumb";
+    }
+    struct Text {
+      int row, column;
+      Rgb6 foreground, background;
+      const char* what;
+    };
+    const Text kTexts[] = {
+        {0, 16, kWhite, kBlack, "the title"},
+        {2, 0, kLightGrey, kBlack, "the frame"},
+        {22, 4, kLightCyan, kBlack, "F1 in the legend's first row"},
+        {22, 6, kWhite, kDarkGrey, "Help in the legend's first row"},
+        {23, 6, kLightGreen, kBlack, "F8 in the legend's second row"},
+        {23, 9, kLightGrey, kBlack, "Select in the legend's second row"},
+    };
+    for (const Text& text : kTexts) {
+      EXPECT_TRUE(CellShows(picture, text.row, text.column, {text.foreground, text.background}))
+          << text.what;
+    }
+  }
+  // Del walks through the colours: each one's sample in its own colour.
+  for (int color = 1; color < 16; ++color) {
+    Press({"delete"});
+    WaitForText(kTitleRow, kTitleColumn, "Color (" + std::to_string(color) + ") ");
+    EXPECT_TRUE(CellShows(Dump(), kSampleRow, kSampleColumn, {start[color]}))
+        << "colour " << color << "'s sample";
+  }
+
+  // On to colour 1 and its blue slider; one step up.
+  Press({"delete", "delete", "down", "down", "left"});
+  WaitForText(kSliderRows[2], kValueColumn, "43");
+  std::vector<Rgb6> edited = start;
+  edited[1] = Rgb6{0, 0, 43};
+  {
+    SCOPED_TRACE("colour 1 with blue 43");
+    ExpectColorBar(Dump(), edited, 1);
+  }
+  Press({"f5"});
+  WaitForText(kSliderRows[2], kValueColumn, "42");
+  {
+    SCOPED_TRACE("F5");
+    ExpectColorBar(Dump(), start, 1);
+  }
+  Press({"left"});
+  WaitForText(kSliderRows[2], kValueColumn, "43");
+  Press({"f6"});
+  WaitForText(kSliderRows[2], kValueColumn, "42");
+  {
+    SCOPED_TRACE("F6 after an edit");
+    ExpectColorBar(Dump(), start, 1);
+  }
+
+  std::vector<Rgb6> grey;
+  for (Rgb6 color : start) {
+    uint8_t level = platform::GrayOf(color.red, color.green, color.blue);
+    grey.push_back(Rgb6{level, level, level});
+  }
+  Press({"alt-g"});
+  WaitForText(kSliderRows[0], kValueColumn, std::to_string(grey[1].red) + " ");
+  {
+    SCOPED_TRACE("Alt-G");
+    ExpectColorBar(Dump(), grey, 1);
+  }
+  Press({"f7"});
+  WaitForText(kSliderRows[0], kValueColumn, "0 ");
+  {
+    SCOPED_TRACE("F7 after Alt-G");
+    ExpectColorBar(Dump(), start, 1);
+  }
+  const uint8_t kGray1[16] = {0, 19, 21, 23, 25, 28, 31, 34, 38, 42, 46, 49, 52, 56, 60, 63};
+  std::vector<Rgb6> gray1;
+  for (uint8_t level : kGray1) gray1.push_back(Rgb6{level, level, level});
+  Press({"f8", "ret"});
+  WaitForText(kSliderRows[0], kValueColumn, "19");
+  {
+    SCOPED_TRACE("F8 Enter");
+    ExpectColorBar(Dump(), gray1, 1);
+  }
+  // Del after Alt-R: once colour 2 is selected, Alt-R's colours are all drawn.
+  Press({"alt-r", "delete"});
+  WaitForText(kTitleRow, kTitleColumn, "Color (2) ");
+  {
+    SCOPED_TRACE("Alt-R");
+    Rgb6 random = SliderValues();
+    EXPECT_NE(random, gray1[2]) << "Alt-R left colour 2 as it was";
+    Picture picture = Dump();
+    EXPECT_TRUE(CellShows(picture, kBarRow, BarColumn(2), {random})) << "colour 2's block";
+    EXPECT_TRUE(CellShows(picture, kSampleRow, kSampleColumn, {random})) << "the sample";
+    EXPECT_TRUE(CellShows(picture, kBarRow, BarColumn(0), {gray1[0]})) << "colour 0 stays";
+    EXPECT_TRUE(CellShows(picture, kBarRow, BarColumn(15), {gray1[15]})) << "colour 15 stays";
+  }
+
+  // Back to colour 1: the default colours, one step more blue in colour 1, and away.
+  Press({"insert", "f7", "left", "f10"});
+  EXPECT_EQ(machine_.Ask("wait"), "exit 0");
+  ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
+  int row, column;
+  ASSERT_TRUE(FindColorbar(&row, &column));
+  SCOPED_TRACE("colorbar after paledit");
+  ExpectColorbarBlocks(Dump(), row, column, edited);
+}
+
+// colorbar's blocks in the console's own colours; palload's palette on the same blocks at
+// once; paledit starts from the palette palload left.
+TEST_F(ConsoleTest, ColorbarAndPalloadOnTheConsole) {
+  ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
+  int row, column;
+  ASSERT_TRUE(FindColorbar(&row, &column));
+  {
+    SCOPED_TRACE("colorbar");
+    ExpectColorbarBlocks(Dump(), row, column, StartColors());
+  }
+
+  std::string hex;
+  for (unsigned char byte : palload_test::TestPaletteFile()) {
+    char digits[3];
+    snprintf(digits, sizeof digits, "%02x", byte);
+    hex += digits;
+  }
+  ASSERT_EQ(machine_.Ask("put MINE.PAL " + hex), "ok");
+  ASSERT_EQ(machine_.Ask("run palload MINE.PAL"), "exit 0");
+  std::vector<Rgb6> file_colors;
+  for (int color = 0; color < 16; ++color) {
+    palload_test::Rgb6 file = palload_test::FileColor(color);
+    file_colors.push_back(Rgb6{static_cast<uint8_t>(file.r), static_cast<uint8_t>(file.g),
+                               static_cast<uint8_t>(file.b)});
+  }
+  {
+    SCOPED_TRACE("colorbar's blocks after palload MINE.PAL");
+    ExpectColorbarBlocks(Dump(), row, column, file_colors);
+  }
+
+  ASSERT_EQ(machine_.Ask("start paledit").compare(0, 8, "started "), 0);
+  WaitForText(kTitleRow, kTitleColumn, "Color (0) Black");
+  {
+    SCOPED_TRACE("paledit after palload");
+    ExpectColorBar(Dump(), file_colors, 0);
+  }
+  Press({"f10"});
+  EXPECT_EQ(machine_.Ask("wait"), "exit 0");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/bin/sh
+# make_initramfs.sh OUTPUT PROGRAM...: the test machine's whole file system, as a cpio
+# archive for the kernel to unpack: busybox for the agent (the init), the programs with the
+# shared libraries they load, and the linux terminfo entry.
+set -eu
+output=$1
+shift
+here=$(dirname "$0")
+root=$(mktemp -d "$output.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/bin" "$root/dev" "$root/proc" "$root/work" "$root/usr/share/terminfo"
+cp "$(command -v busybox)" "$root/bin/busybox"
+for applet in sh setsid stty dd xxd mount; do ln -s busybox "$root/bin/$applet"; done
+cp "$here/agent.sh" "$root/init"
+infocmp linux | tic -x -o "$root/usr/share/terminfo" -
+for program in "$@"; do
+  cp "$program" "$root/bin/"
+  # ldd names each library by the path the loader found it at, and the loader by its own.
+  for library in $(ldd "$program" | grep -o '/[^ ]*'); do
+    mkdir -p "$root$(dirname "$library")"
+    cp -L "$library" "$root$library"
+  done
+done
+(cd "$root" && find . | busybox cpio -o -H newc 2>/dev/null) >"$output.new"
+mv "$output.new" "$output"
