@@ -153,17 +153,52 @@ TEST_F(OwnTerminfo, WithoutTheShortFormsTheCellsThemselvesGiveTheSamePicture) {
   EXPECT_EQ(ShortForms(plain_bytes), 0) << ptytest::EscapeBytes(plain_bytes);
 }
 
-TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndKeepsTheKeys) {
+TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndDropsTheKeys) {
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
   ASSERT_TRUE(terminal.Resize(20, 70));
-  ASSERT_TRUE(terminal.WaitForText("80 x 25", 2000)) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.WaitForText("Enlarge the window, or press F10 to quit.", 2000))
+      << terminal.ScreenText();
+  EXPECT_NE(terminal.ScreenText().find("This window is 70 \u00d7 20; paledit needs 80 \u00d7 25."),
+            std::string::npos)
+      << terminal.ScreenText();
   EXPECT_EQ(terminal.ScreenText().find("Color ("), std::string::npos) << "no torn picture";
+  EXPECT_FALSE(terminal.CursorVisible());
   ASSERT_TRUE(terminal.Send(kDel));
   ASSERT_TRUE(terminal.WaitForQuiet(100));
   ASSERT_TRUE(terminal.Resize(25, 80));
-  EXPECT_TRUE(terminal.WaitForText("Color (1) Blue", 2000)) << terminal.ScreenText();
-  EXPECT_EQ(terminal.ScreenText().find("80 x 25"), std::string::npos);
+  EXPECT_TRUE(terminal.WaitForText("Color (0) Black", 2000))
+      << "the Del typed beside the notice did nothing\n" << terminal.ScreenText();
+  EXPECT_EQ(terminal.ScreenText().find("Enlarge"), std::string::npos);
+}
+
+// F10 and Ctrl-C beside the notice, in a window too small from the start.
+TEST(TerminalKinds, TheNoticeIsLeftWithF10OrCtrlC) {
+  struct Case {
+    const char* key;
+    int code;
+    const char* left;  // the text on the screen afterwards
+  };
+  const Case cases[] = {{"\x1b[21~", 0, ""}, {"\x03", 255, "^C"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ptytest::StartOptions options;
+    options.rows = 24;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+    ASSERT_TRUE(terminal.WaitForText("Enlarge the window, or press F10 to quit.", 3000))
+        << terminal.ScreenText();
+    EXPECT_NE(terminal.ScreenText().find("This window is 80 \u00d7 24"), std::string::npos);
+    ASSERT_TRUE(terminal.Send(c.key));
+    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(3000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, c.code);
+    std::string text = terminal.ScreenText();
+    text.erase(text.find_last_not_of('\n') + 1);
+    EXPECT_EQ(text, c.left);
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.CurrentTermios()->c_lflag, terminal.StartTermios().c_lflag);
+  }
 }
 
 TEST(TerminalKinds, StandardErrorIsKeptOffTheScreen) {

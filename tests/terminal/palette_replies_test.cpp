@@ -88,3 +88,20 @@ TEST(PaletteReplies, RepliesSplitAcrossReads) {
 }
 
 }  // namespace
+
+TEST(PaletteReplies, ReadsDecrqmModeReports) {
+  struct Case {
+    const char* bytes;
+    int report;  // of mode 1036
+  };
+  const Case cases[] = {
+      {"\x1b[?1036;2$y", 2},   {"\x1b[?1036;1$y", 1},  {"\x1b[?1036;0$y", 0},
+      {"\x1b[?1036;4$y", 4},   {"\x1b[?1036;2y", -1},  {"\x1b[1036;2$y", -1},
+      {"\x1b[?1035;2$y", -1},  {"\x1b[?1036$y", -1},   {"", -1},
+  };
+  for (const Case& c : cases) {
+    term::PaletteReplies replies = Parse(std::string(c.bytes) + "\x1b[?64;1c");
+    EXPECT_EQ(replies.ModeReport(1036), c.report) << c.bytes + 1;
+    EXPECT_TRUE(replies.FenceSeen());
+  }
+}

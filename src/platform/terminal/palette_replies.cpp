@@ -3,8 +3,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/terminal/tty.h"
 
 namespace term {
+
+const char kFence[] = "\x1b[c";
 
 namespace {
 
@@ -68,6 +71,7 @@ void PaletteReplies::Byte(uint8_t byte) {
     case State::kCsi:
       if (byte >= 0x40 && byte <= 0x7E) {
         if (byte == 'c' && sequence_length_ > 0 && sequence_[0] == '?') fence_seen_ = true;
+        if (byte == 'y') FinishModeReport();
         state_ = State::kGround;
       } else if (sequence_length_ < sizeof sequence_ - 1) {
         sequence_[sequence_length_++] = static_cast<char>(byte);
@@ -92,6 +96,35 @@ void PaletteReplies::FinishOsc() {
   }
   answered_[slot] = true;
   colors_[slot] = color;
+}
+
+
+void PaletteReplies::FinishModeReport() {
+  sequence_[sequence_length_] = '\0';
+  // "?<mode>;<value>$"
+  char* rest;
+  long mode = strtol(sequence_ + 1, &rest, 10);
+  if (sequence_[0] != '?' || rest == sequence_ + 1 || *rest != ';') return;
+  const char* value_text = rest + 1;
+  long value = strtol(value_text, &rest, 10);
+  if (rest == value_text || strcmp(rest, "$") != 0 || modes_reported_ == 4) return;
+  modes_[modes_reported_++] = ModeReported{static_cast<int>(mode), static_cast<int>(value)};
+}
+
+int PaletteReplies::ModeReport(int mode) const {
+  for (int i = 0; i < modes_reported_; ++i) {
+    if (modes_[i].mode == mode) return modes_[i].value;
+  }
+  return -1;
+}
+
+void AskTerminal(int in_fd, int out_fd, const std::string& questions, int deadline_ms,
+                 PaletteReplies* replies) {
+  WriteAll(out_fd, questions.data(), questions.size());
+  ReadUntil(in_fd, deadline_ms, 512, [&](const uint8_t* bytes, size_t count) {
+    replies->Feed(bytes, count);
+    return replies->FenceSeen();
+  });
 }
 
 }  // namespace term

@@ -1,8 +1,10 @@
-// Reads a terminal's answers to the start-up palette queries.
+// Reads a terminal's answers to the questions asked at start: its palette, its modes.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include <string>
 
 #include "platform/model/vga_model.h"
 #include "platform/terminal/terminal_palette.h"
@@ -12,8 +14,9 @@ namespace term {
 // Fed the bytes that come back after palette queries fenced by a Primary Device Attributes
 // request (a terminal answers in order, so the fence's answer says that every palette answer
 // it was going to give has come); collects `ESC ] 4 ; n ; rgb:r/g/b` replies
-// (1 to 4 hex digits a component, ended by BEL, ST or a bare ESC) until the fence's reply
-// `ESC [ ? ... c`. Anything else (a key typed meanwhile) is dropped.
+// (1 to 4 hex digits a component, ended by BEL, ST or a bare ESC) and DECRQM's mode reports
+// `ESC [ ? mode ; value $ y` until the fence's reply `ESC [ ? ... c`. Anything else (a key
+// typed meanwhile) is dropped.
 class PaletteReplies {
  public:
   void Feed(const uint8_t* bytes, size_t count);
@@ -23,11 +26,15 @@ class PaletteReplies {
   bool Answered(int slot) const { return answered_[slot]; }
   Rgb8 Exact(int slot) const { return colors_[slot]; }
   platform::Rgb6 Color(int slot) const { return ToRgb6(colors_[slot]); }
+  // What the terminal reported of DEC private mode `mode`: 0 not recognised, 1 set, 2 reset,
+  // 3 permanently set, 4 permanently reset; -1 when it did not answer.
+  int ModeReport(int mode) const;
 
  private:
   enum class State { kGround, kEscape, kOsc, kOscEscape, kCsi };
   void Byte(uint8_t byte);
   void FinishOsc();
+  void FinishModeReport();
 
   State state_ = State::kGround;
   char sequence_[64];
@@ -35,6 +42,21 @@ class PaletteReplies {
   bool fence_seen_ = false;
   bool answered_[16] = {};
   Rgb8 colors_[16] = {};
+  struct ModeReported {
+    int mode, value;
+  };
+  ModeReported modes_[4];
+  int modes_reported_ = 0;
 };
+
+// The fence: a Primary Device Attributes request, which every terminal answers, and answers
+// after whatever came before it.
+extern const char kFence[];
+
+// Writes `questions`, which end in the fence, to `out_fd` and feeds what comes back on `in_fd`
+// to `replies` until the fence's answer, the deadline or a hang-up. The terminal must be in raw
+// mode, with nothing else reading it.
+void AskTerminal(int in_fd, int out_fd, const std::string& questions, int deadline_ms,
+                 PaletteReplies* replies);
 
 }  // namespace term

@@ -13,12 +13,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
 #include "platform/model/vga_model.h"
 #include "platform/platform.h"
 #include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_writer.h"
@@ -35,10 +37,14 @@ constexpr int kOutput = STDOUT_FILENO;
 // key sent after such a stream waits for no more than these.
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr platform::Keystroke kCtrlZ = 0x2C1A;  // as the BIOS reports it: the Z key's scan code
+constexpr platform::Keystroke kF10 = 0x4400;
 
 struct Terminal {
   platform::VgaModel vga;
   term::CellBuffer cells;
+  // The cells when the program last took a key: what it writes after that, on its way out,
+  // is its parting word ("^C", the fatal message).
+  term::CellBuffer at_last_key;
   int cursor_row = 0, cursor_column = 0;
   bool cursor_hidden = false;
   term::ScreenWriter writer;
@@ -77,6 +83,29 @@ void Present() {
   if (!out.empty()) term::WriteAll(kOutput, out.data(), out.size());
 }
 
+// The program's parting word, for where the screen it wrote it on is not the one left to the
+// user: the characters it put since it last took a key, a line for each row, the blanks it
+// cleared with left out.
+std::string PartingText() {
+  std::string text;
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    int first = platform::kScreenColumns, last = -1;
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      platform::Cell cell = terminal.cells[row][column];
+      if (cell == terminal.at_last_key[row][column] || platform::CellCharacter(cell) == ' ') continue;
+      if (first > column) first = column;
+      last = column;
+    }
+    for (int column = first; column <= last; ++column) {
+      char utf8[4];
+      uint32_t glyph = term::Cp437ToUnicode(platform::CellCharacter(terminal.cells[row][column]));
+      text.append(utf8, term::EncodeUtf8(glyph, utf8));
+    }
+    if (last >= 0) text += "\r\n";
+  }
+  return text;
+}
+
 // Blanks on black everywhere: how a DOS program clears the screen on its way out.
 bool ClearedToBlack() {
   for (const auto& row : terminal.cells) {
@@ -107,25 +136,39 @@ void PresentLastScreen() {
   exit(code);
 }
 
-// A picture that does not fit would be torn; a notice says what is needed instead, and the
-// program goes on taking keys. The next Present paints the whole picture.
+// A picture that does not fit would be torn; a notice says what is needed instead, with the
+// cursor hidden, and only F10 and Ctrl-C act until the window is large enough. The next
+// Present paints the whole picture.
 void FitToWindow() {
   struct winsize size = {};
   if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     size.ws_row = platform::kScreenRows;
     size.ws_col = platform::kScreenColumns;
   }
+  bool was_too_small = terminal.too_small;
   terminal.too_small = size.ws_row < platform::kScreenRows || size.ws_col < platform::kScreenColumns;
   terminal.writer.Invalidate(size.ws_row, size.ws_col);
-  if (!terminal.too_small) return;  // the next Present clears and draws the whole picture
-  std::string out = "\x1b[0m\x1b[2J";
-  char notice[80];
-  snprintf(notice, sizeof notice, "paledit needs 80 x 25; this terminal is %d x %d", size.ws_col,
-           size.ws_row);
-  int length = static_cast<int>(strlen(notice));
-  int column = length < size.ws_col ? (size.ws_col - length) / 2 : 0;
-  term::AppendCursorPosition(size.ws_row / 2, column, &out);
-  out.append(notice, length < size.ws_col ? static_cast<size_t>(length) : size.ws_col);
+  std::string out;
+  if (!terminal.too_small) {
+    // The next Present clears and draws the whole picture, with the cursor as it was.
+    if (was_too_small) out = Cursor().visible ? "\x1b[?25h" : "\x1b[?25l";
+  } else {
+    out = "\x1b[0m\x1b[2J";
+    char size_line[80];
+    snprintf(size_line, sizeof size_line, "This window is %d \u00d7 %d; paledit needs 80 \u00d7 25.",
+             size.ws_col, size.ws_row);
+    const char* const lines[] = {size_line, "Enlarge the window, or press F10 to quit."};
+    int top = size.ws_row / 2 - 1 > 0 ? size.ws_row / 2 - 1 : 0;
+    for (int line = 0; line < 2 && top + line < size.ws_row; ++line) {
+      // Columns, not bytes: the times sign takes two bytes and one column.
+      std::string text = lines[line];
+      int columns = static_cast<int>(text.size()) - (line == 0 ? 2 : 0);
+      int column = columns < size.ws_col ? (size.ws_col - columns) / 2 : 0;
+      term::AppendCursorPosition(top + line, column, &out);
+      out += columns <= size.ws_col ? text : text.substr(0, size.ws_col);
+    }
+    out += "\x1b[?25l";  // DECTCEM: no cursor blinking beside the notice
+  }
   term::WriteAll(kOutput, out.data(), out.size());
 }
 
@@ -152,6 +195,22 @@ void Suspend() {
   term::StopAsJobControlDoes();
   term::TakeContinued();
   Resume();
+}
+
+// Beside the notice nothing of the program was drawn: a clean screen, and what it said.
+[[noreturn]] void LeaveBesideTheNotice(int code, const std::string& parting) {
+  std::string out = "\x1b[0m\x1b[H\x1b[2J" + parting;  // SGR 0, home, erase the screen
+  term::WriteAll(kOutput, out.data(), out.size());
+  term::SetLeavingCursor(static_cast<int>(std::count(parting.begin(), parting.end(), '\n')), 0);
+  LeaveTerminal(code);
+}
+
+// While the notice shows, F10 leaves at once and Ctrl-C goes to the program, which breaks
+// off; every other key is dropped, for the picture it would act on is not there.
+bool TakeKeyBesideTheNotice(platform::Keystroke key) {
+  if (!terminal.too_small || key == platform::kCtrlBreak) return true;
+  if (key == kF10) LeaveBesideTheNotice(0, "");
+  return false;
 }
 
 // Acts on what the signal handlers noted.
@@ -194,7 +253,7 @@ void TakeDecodedKeys() {
     // suspend character would.
     if (key == kCtrlZ) {
       Suspend();
-    } else {
+    } else if (TakeKeyBesideTheNotice(key)) {
       terminal.keys.push_back(key);
     }
   }
@@ -363,6 +422,7 @@ Keystroke ReadKeystroke() {
   }
   Keystroke key = terminal.keys.front();
   terminal.keys.pop_front();
+  memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   return key;
 }
 
@@ -415,6 +475,7 @@ uint32_t TimeOfDay() {
 }
 
 void Exit(uint8_t code) {
+  if (terminal.too_small) LeaveBesideTheNotice(code, PartingText());
   PresentLastScreen();
   LeaveTerminal(code);
 }

@@ -89,8 +89,6 @@ constexpr int kReplyDeadlineMs = 1000;
 // is off: a terminal nearby answers well within this.
 constexpr int kTmuxPassthroughDeadlineMs = 200;
 
-const char kFence[] = "\x1b[c";  // Primary Device Attributes: answered after what came before
-
 std::string Query(int slot) { return "\x1b]4;" + std::to_string(slot) + ";?\a"; }
 
 std::string Set(int slot, Rgb8 color) {
@@ -105,11 +103,7 @@ void Ask(int in_fd, int out_fd, Passthrough route, const std::string& questions,
   std::string out;
   AppendPassedThrough(route, questions, &out);
   AppendPassedThrough(route, kFence, &out);
-  WriteAll(out_fd, out.data(), out.size());
-  ReadUntil(in_fd, deadline_ms, 512, [&](const uint8_t* bytes, size_t count) {
-    replies->Feed(bytes, count);
-    return replies->FenceSeen();
-  });
+  AskTerminal(in_fd, out_fd, out, deadline_ms, replies);
 }
 
 // Every slot not answered yet, asked along `route`.
