@@ -48,4 +48,4 @@ target_compile_definitions(dos_tests PRIVATE
   DOS_TOOL_DIR="${PALEDIT_DOS_TOOL_DIR}")
 add_dependencies(dos_tests paledit_com colorbar_com errwin_com filetest_com criterr_com
   dos_test_tools)
-gtest_discover_tests(dos_tests)
+gtest_discover_tests(dos_tests NO_PRETTY_VALUES)

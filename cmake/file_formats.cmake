@@ -9,7 +9,7 @@ target_include_directories(pas_tests PRIVATE tests)
 target_compile_definitions(pas_tests PRIVATE
   FPC_BINARY="${PALEDIT_FPC}"
   PRINT_PAL_SOURCE="${PROJECT_SOURCE_DIR}/tests/pas/print_pal.pas")
-gtest_discover_tests(pas_tests)
+gtest_discover_tests(pas_tests NO_PRETTY_VALUES)
 
 # The fuzz target is its own sanitizer build, so the sanitizer configuration skips it.
 find_program(PALEDIT_CLANGXX clang++)

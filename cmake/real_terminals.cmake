@@ -12,4 +12,4 @@ target_compile_definitions(real_terminal_tests PRIVATE PALEDIT_BINARY="$<TARGET_
 add_dependencies(real_terminal_tests paledit)
 # Each terminal is a test of its own with its own display, so they run side by side; the bound
 # is for a terminal that hangs, well above what a run takes.
-gtest_discover_tests(real_terminal_tests PROPERTIES TIMEOUT 240)
+gtest_discover_tests(real_terminal_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 240)

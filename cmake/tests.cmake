@@ -14,7 +14,7 @@ file(GLOB VIRTUAL_TEST_SOURCES CONFIGURE_DEPENDS tests/virtual/*_test.cpp)
 add_executable(virtual_tests ${VIRTUAL_TEST_SOURCES})
 target_link_libraries(virtual_tests PRIVATE paledit_app virtual_pc GTest::gtest_main)
 target_include_directories(virtual_tests PRIVATE tests)
-gtest_discover_tests(virtual_tests)
+gtest_discover_tests(virtual_tests NO_PRETTY_VALUES)
 
 find_library(VTERM_LIBRARY vterm REQUIRED)
 add_executable(terminal_tests
@@ -27,7 +27,7 @@ add_executable(terminal_tests
 )
 target_link_libraries(terminal_tests PRIVATE terminal_platform posix_files ${VTERM_LIBRARY} util
   GTest::gtest_main)
-gtest_discover_tests(terminal_tests)
+gtest_discover_tests(terminal_tests NO_PRETTY_VALUES)
 
 # The real binaries in a pseudo-terminal, read by libvterm; the virtual PC runs the same
 # key scripts for comparison.
@@ -40,7 +40,7 @@ target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc term
 target_include_directories(pty_tests PRIVATE tests)
 target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>")
 add_dependencies(pty_tests paledit)
-gtest_discover_tests(pty_tests)
+gtest_discover_tests(pty_tests NO_PRETTY_VALUES)
 
 # Measurements of the terminal program, printed beside their goals (bench/run.sh); not a test.
 # Its yardstick: paledit's screens on the virtual PC, drawn by ncurses.
@@ -69,7 +69,7 @@ target_link_libraries(colorbar_tests PRIVATE colorbar_app virtual_console cursor
 target_include_directories(colorbar_tests PRIVATE tests)
 target_compile_definitions(colorbar_tests PRIVATE COLORBAR_BINARY="$<TARGET_FILE:colorbar>")
 add_dependencies(colorbar_tests colorbar)
-gtest_discover_tests(colorbar_tests)
+gtest_discover_tests(colorbar_tests NO_PRETTY_VALUES)
 
 # palload's tests: the real binary on a pseudo-terminal, beside paledit; its themes read by
 # their real consumers; the installation.
@@ -89,6 +89,9 @@ add_test(NAME include_layers_refuse_crossings
           ${PROJECT_SOURCE_DIR}/tests/layers/src)
 set_tests_properties(include_layers_refuse_crossings PROPERTIES
   PASS_REGULAR_EXPRESSION "\n2 include\\(s\\) break the layers")
+add_test(NAME readable_test_names
+  COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+          -P ${PROJECT_SOURCE_DIR}/scripts/check_test_names.cmake)
 
 file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
 add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp)
@@ -104,7 +107,7 @@ target_compile_definitions(palload_tests PRIVATE
   CMAKE_BINARY="${CMAKE_COMMAND}"
   BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(palload_tests palload paledit colorbar)
-gtest_discover_tests(palload_tests)
+gtest_discover_tests(palload_tests NO_PRETTY_VALUES)
 
 include(cmake/real_terminals.cmake)
 include(cmake/console.cmake)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -13,6 +14,8 @@ struct ReportCase {
   bool found;
   int row, column;
 };
+// By its name: gtest would otherwise show its bytes, pointers included.
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
 
 const ReportCase kReportCases[] = {
     {"Plain", "\x1b[5;33R", true, 5, 33},

@@ -113,7 +113,7 @@ std::string Describe(const ptytest::Cell& cell) {
 // own column count says, neither twice nor not at all.
 class ColorbarInATerminal : public ::testing::TestWithParam<std::tuple<BarCase, bool>> {};
 
-TEST_P(ColorbarInATerminal, WritesTheBarAtTheCursorAndLeavesTheTerminalAsItWas) {
+TEST_P(ColorbarInATerminal, BarAtCursorTerminalKept) {
   const BarCase& c = std::get<0>(GetParam());
   bool autowrap = std::get<1>(GetParam());
   ptytest::StartOptions options;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ColorbarInATerminal,
                                             ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "" : "AutowrapOff");
+                                  (std::get<1>(info.param) ? "" : "NoAutowrap");
                          });
 
 // Checks the first row for the bar that a run from the top-left corner draws.

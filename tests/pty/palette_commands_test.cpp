@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/model/vga_model.h"
@@ -23,6 +24,8 @@ struct Case {
   platform::Rgb6 colors[16];     // what each text colour shows afterwards
   const char* sliders;           // red, green and blue numbers of colour 1
 };
+// By its name: gtest would otherwise show its bytes, pointers included.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class PaletteCommandsPtyTest : public ::testing::TestWithParam<Case> {};
 

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -283,6 +284,8 @@ struct TerminalCase {
   std::vector<std::pair<const char*, const char*>> environment;
   unsigned checks;  // the bits of kChecks this terminal passes
 };
+// By its name: gtest would otherwise show its bytes, pointers included.
+void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal.name; }
 
 // One font everywhere, at a size that makes cells of at least 8 × 16 pixels.
 #define XTERM "xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "12", "-e"
