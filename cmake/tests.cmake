@@ -57,6 +57,7 @@ add_dependencies(terminal_bench paledit ncurses_reference)
 
 include(cmake/dos_tests.cmake)
 include(cmake/file_formats.cmake)
+include(cmake/fuzz.cmake)
 
 # colorbar on the virtual PC and as the real binary in a pseudo-terminal.
 add_library(virtual_console STATIC src/platform/virtual/virtual_console.cpp)

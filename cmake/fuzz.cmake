@@ -1,0 +1,42 @@
+# Fuzz targets for the readers of untrusted bytes: libFuzzer, which needs clang (the project
+# itself builds with g++). Each is its own sanitizer build, so the sanitizer configuration
+# skips them, and each fuzzes a few seconds on every test run: new inputs go to the build's
+# own corpus, the seeds in tests/fuzz/seeds/<name> stay as they are.
+find_program(PALEDIT_CLANGXX clang++)
+if(NOT PALEDIT_CLANGXX OR PALEDIT_SANITIZE)
+  return()
+endif()
+
+# paledit_fuzz_target(NAME source...): tests/fuzz/NAME_fuzz.cpp with the sources it reads.
+function(paledit_fuzz_target name)
+  set(sources ${PROJECT_SOURCE_DIR}/tests/fuzz/${name}_fuzz.cpp ${ARGN})
+  set(binary ${CMAKE_BINARY_DIR}/fuzz/${name}_fuzz)
+  add_custom_command(OUTPUT ${binary}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
+    COMMAND ${PALEDIT_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=all -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests
+            ${sources} -o ${binary}
+    DEPENDS ${sources}
+    COMMENT "Building the ${name} fuzz target with clang"
+    VERBATIM)
+  add_custom_target(${name}_fuzz ALL DEPENDS ${binary})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}_fuzz
+    COMMAND ${binary} -max_total_time=4 -timeout=5 -rss_limit_mb=1024
+            -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}-
+            ${corpus} ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name})
+endfunction()
+
+# The palette file, read on the virtual PC.
+paledit_fuzz_target(palette_file
+  ${PALEDIT_APP_SOURCES}
+  ${PROJECT_SOURCE_DIR}/src/platform/virtual/virtual_machine.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/virtual/virtual_files.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/hosted/far_blocks.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/model/vga_model.cpp)
+# What a terminal answers: the palette replies at start-up, and colorbar's cursor report.
+paledit_fuzz_target(palette_replies
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/palette_replies.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/model/vga_model.cpp)
+paledit_fuzz_target(cursor_report ${PROJECT_SOURCE_DIR}/src/platform/terminal/cursor_report.cpp)
