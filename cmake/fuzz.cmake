@@ -36,7 +36,10 @@ paledit_fuzz_target(palette_file
   ${PROJECT_SOURCE_DIR}/src/platform/hosted/far_blocks.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/model/vga_model.cpp)
 # What a terminal answers: the palette replies at start-up, and colorbar's cursor report.
+# The reply reader's file also holds the query itself, which needs the terminal calls.
 paledit_fuzz_target(palette_replies
   ${PROJECT_SOURCE_DIR}/src/platform/terminal/palette_replies.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/model/vga_model.cpp)
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/tty.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/terminfo.cpp
+  ${TINFO_LIBRARY})
 paledit_fuzz_target(cursor_report ${PROJECT_SOURCE_DIR}/src/platform/terminal/cursor_report.cpp)
