@@ -20,6 +20,7 @@ find_library(VTERM_LIBRARY vterm REQUIRED)
 add_executable(terminal_tests
   tests/terminal/cp437_test.cpp
   tests/terminal/key_decoder_test.cpp
+  tests/terminal/terminfo_entry.cpp
   tests/terminal/palette_replies_test.cpp
   tests/terminal/screen_writer_test.cpp
   tests/terminal/tty_test.cpp

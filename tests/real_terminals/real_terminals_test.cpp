@@ -160,13 +160,6 @@ int Strongest(Rgb8 c) {
   return -1;
 }
 bool Grey(Rgb8 c) { return c.r == c.g && c.g == c.b; }
-// The terminal is told 6-bit colours scaled to 8 bits, which can miss its own by this much.
-constexpr int kRoundingSlack = 2;
-bool Near(Rgb8 a, Rgb8 b) {
-  return std::abs(a.r - b.r) <= kRoundingSlack && std::abs(a.g - b.g) <= kRoundingSlack &&
-         std::abs(a.b - b.b) <= kRoundingSlack;
-}
-
 // The colour whose block the sample shows: the selected one; -1 when no single one matches.
 int Selected(const Look& look) {
   int found = -1;
@@ -250,7 +243,7 @@ const Check kChecks[] = {
        "every colour as at start, with no further key",
        [](const Look& now, const Look&, const Look& start) {
          for (int color = 0; color < 16; ++color) {
-           if (!Near(now.Block(color), start.Block(color))) return false;
+           if (now.Block(color) != start.Block(color)) return false;
          }
          return true;
        }}}},
@@ -291,11 +284,7 @@ void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal
 #define XTERM "xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "12", "-e"
 
 const TerminalCase kTerminals[] = {
-    {"xterm",
-     {{"xterm", "xterm"}},
-     {XTERM, "{paledit}"},
-     {},
-     kBarColors | kRecolor | kNextPrevious},
+    {"xterm", {{"xterm", "xterm"}}, {XTERM, "{paledit}"}, {}, kAllChecks},
     {"urxvt",
      {{"urxvt", "rxvt-unicode"}},
      {"urxvt", "-geometry", "80x25+0+0", "-fn", "xft:DejaVu Sans Mono:pixelsize=16", "-e",
@@ -306,7 +295,7 @@ const TerminalCase kTerminals[] = {
      {{"st", "stterm"}},
      {"st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=16", "-e", "{paledit}"},
      {},
-     kBarColors},
+     kAllChecks},
     {"kitty",
      {{"kitty", "kitty"}},
      {"kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono", "-o", "font_size=12", "-o",
@@ -321,16 +310,19 @@ const TerminalCase kTerminals[] = {
      {{"xterm", "xterm"}, {"tmux", "tmux"}},
      {XTERM, "tmux", "-S", "{folder}/tmux", "-f", "{folder}/tmux.conf", "new-session", "{paledit}"},
      {},
-     kBarColors | kNextPrevious},
+     kAllChecks & ~kRecolor},
     {"screen_in_xterm",
      {{"xterm", "xterm"}, {"screen", "screen"}},
      {XTERM, "screen", "-c", "{folder}/screenrc", "{paledit}"},
      {{"SCREENDIR", "{folder}/screens"}},
-     kNextPrevious},
+     kAllChecks & ~(kBarColors | kRecolor)},
 };
 #undef XTERM
 
-const char kTmuxConf[] = "set -g status off\nset -g destroy-unattached on\n";
+// tmux learns what the outer xterm draws from its answers, which may come after the program's
+// first picture; terminfo's "xterm" says 8 colours. Its 256 are stated here instead.
+const char kTmuxConf[] =
+    "set -g status off\nset -g destroy-unattached on\nset -as terminal-features xterm:256\n";
 const char kScreenrc[] = "startup_message off\nautodetach off\n";
 
 // ---- Running one terminal -------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "terminfo_entry.h"
+
 namespace term {
 namespace {
 
@@ -298,6 +300,43 @@ TEST(KeyDecoderTest, AltKeys) {
 }
 
 // Terminal replies, unknown and malformed sequences: nothing, and the key after them intact.
+// xterm's and mlterm's own setting: Alt with a letter is the letter with its eighth bit set.
+TEST(KeyDecoderTest, AltAsTheEighthBit) {
+  auto decode = [](const std::string& bytes, bool alt_as_eighth_bit) {
+    KeyDecoder decoder;
+    decoder.SetAltAsEighthBit(alt_as_eighth_bit);
+    Feed(&decoder, bytes, 0);
+    decoder.Tick(1000);
+    return Drain(&decoder);
+  };
+  for (int letter = 0; letter < 26; ++letter) {
+    for (char c : {static_cast<char>('a' + letter), static_cast<char>('A' + letter)}) {
+      unsigned eighth = 0x80 | static_cast<unsigned char>(c);  // U+00C1..U+00FA, in UTF-8:
+      std::string bytes = {static_cast<char>(0xC0 | eighth >> 6),
+                           static_cast<char>(0x80 | (eighth & 0x3F))};
+      EXPECT_EQ(Hex(decode(bytes, true)), Hex(Decode(ESC + std::string(1, c)))) << "Alt-" << c;
+    }
+  }
+  struct Row {
+    std::string bytes;
+    Keys with, without;
+  };
+  const Row rows[] = {
+      {"\xC3\xA3", {0x2E00}, {}},        // Alt-c, "ã", which code page 437 lacks
+      {"\xC3\xA7", {0x2200}, {0x0087}},  // Alt-g, or "ç"
+      {"\xC3\xB2", {0x1300}, {0x0095}},  // Alt-r, or "ò"
+      {"\xC3\xB3" ESC "s", {0x1F00, 0x1F00}, {0x00A2, 0x1F00}},  // Alt-s both ways
+      // The eighth bit on what is no letter: the character itself.
+      {"\xC2\xB0", {0x00F8}, {0x00F8}},  // "°", not Alt-0
+      {"\xC3\xBC", {0x0081}, {0x0081}},  // "ü", not Alt-|
+      {"\xC4\xA3", {}, {}},              // U+0123 is no Alt key either
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Hex(decode(row.bytes, true)), Hex(row.with)) << "input " << Printable(row.bytes);
+    EXPECT_EQ(Hex(decode(row.bytes, false)), Hex(row.without)) << "input " << Printable(row.bytes);
+  }
+}
+
 TEST(KeyDecoderTest, RepliesAndUnknownSequencesAreSwallowed) {
   const std::string swallowed[] = {
       ESC "]4;1;rgb:aaaa/0000/0000\a",         // OSC 4 colour reply, BEL-terminated
@@ -573,6 +612,68 @@ TEST(KeyDecoderDefinitions, TerminfoSequencesComeFirstAndLeaveTheRestAlone) {
   decoder.Tick(20 + kEscapePauseMs);
   EXPECT_EQ(Hex(Drain(&decoder)), Hex({0x011B}));
   EXPECT_EQ(decoder.MsUntilDeadline(100), -1);
+}
+
+// Every key the editor takes, as each terminal sends it: in keypad mode what its terminfo entry
+// names, and outside it the forms of the terminal's own key table where they differ (st's
+// Delete is ESC [ P, its Insert ESC [ 4 h). Each decodes to its key by the conventions alone,
+// and with the entry's keys defined as the program defines them: no sequence one terminal
+// sends for a key is taken for another.
+TEST(KeyDecoderTerminals, EveryTerminalsKeysInAndOutsideKeypadMode) {
+  struct Capability {
+    const char* name;
+    Keystroke key;
+  };
+  const Capability kCapabilities[] = {
+      {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
+      {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
+      {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},
+      {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
+  };
+  using Sent = std::vector<std::pair<Keystroke, std::string>>;
+  const Sent kCursorKeys = {
+      {0x4800, ESC "[A"}, {0x5000, ESC "[B"}, {0x4D00, ESC "[C"}, {0x4B00, ESC "[D"}};
+  const Sent kHomeEnd = {{0x4700, ESC "[H"}, {0x4F00, ESC "[F"}};
+  auto plus = [](Sent a, const Sent& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Terminal {
+    const char* entry;
+    Sent outside_keypad_mode;
+  };
+  const Terminal kTerminals[] = {
+      {"xterm", plus(kCursorKeys, kHomeEnd)},
+      {"xterm-256color", plus(kCursorKeys, kHomeEnd)},
+      {"st-256color",
+       plus(kCursorKeys, {{0x4700, ESC "[H"}, {0x5200, ESC "[4h"}, {0x5300, ESC "[P"}})},
+      {"rxvt-unicode-256color", {}},  // its entry names the forms outside keypad mode
+      {"xterm-kitty", plus(kCursorKeys, kHomeEnd)},
+      {"mlterm", plus(kCursorKeys, kHomeEnd)},
+      {"tmux-256color", kCursorKeys},
+      {"screen", kCursorKeys},
+      {"linux", {}},
+  };
+  for (const Terminal& terminal : kTerminals) {
+    ASSERT_TRUE(terminfo_entry::Exists(terminal.entry))
+        << "no terminfo entry " << terminal.entry
+        << " here (scripts/packages/test.txt installs ncurses-term and kitty-terminfo)";
+    KeyDecoder defined;
+    Sent sent = terminal.outside_keypad_mode;
+    for (const Capability& capability : kCapabilities) {
+      std::string bytes = terminfo_entry::String(terminal.entry, capability.name);
+      if (bytes.empty()) continue;
+      defined.Define(bytes, capability.key);
+      sent.emplace_back(capability.key, bytes);
+    }
+    for (const auto& [key, bytes] : sent) {
+      EXPECT_EQ(Hex(Decode(bytes)), Hex({key})) << terminal.entry << ": " << Printable(bytes);
+      Feed(&defined, bytes, 0);
+      defined.Tick(1000);
+      EXPECT_EQ(Hex(Drain(&defined)), Hex({key}))
+          << terminal.entry << " with its keys defined: " << Printable(bytes);
+    }
+  }
 }
 
 }  // namespace

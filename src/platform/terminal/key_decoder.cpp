@@ -441,6 +441,14 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
       modifiers |= kCtrl | kShift;
       id = NumberKey(first, &modifiers);
       break;
+    case 'P':
+      // ESC [ P is st's Delete outside keypad mode; F1 comes this way only with its parameter,
+      // ESC [ 1 ; 5 P.
+      id = first < 0 && second < 0 ? kDel : first == 1 ? kF1 : kNoKey;
+      break;
+    case 'h':  // ESC [ 4 h: st's Insert outside keypad mode
+      if (first == 4 && second < 0) Push(ExtendedKey(kIns, 0));
+      return;
     case 'Z':  // ESC [ Z: Shift-Tab
       if (first <= 1 && second < 0) Push(kShiftTab);
       return;
@@ -523,6 +531,13 @@ void KeyDecoder::Utf8(uint8_t byte) {
   code_point_ = code_point_ << 6 | (byte & 0x3F);
   if (--remaining_ > 0) return;
   state_ = State::kGround;
+  if (code_point_ >= min_code_point_ && alt_as_eighth_bit_) {
+    uint32_t seven_bits = code_point_ ^ 0x80;
+    if ((seven_bits >= 'A' && seven_bits <= 'Z') || (seven_bits >= 'a' && seven_bits <= 'z')) {
+      Push(static_cast<Keystroke>(AltKey(static_cast<uint8_t>(seven_bits))));
+      return;
+    }
+  }
   // Surrogates and values past U+10FFFF need no check: code page 437 has no character for them.
   int code = code_point_ >= min_code_point_ ? UnicodeToCp437(code_point_) : -1;
   if (code >= 0) Push(static_cast<Keystroke>(code));  // typed characters have scan code 0

@@ -36,6 +36,10 @@ class KeyDecoder {
   // Adds a sequence that the terminal's own description gives for a key; it is matched
   // before the built-in conventions. Only sequences of two or more bytes beginning with ESC.
   void Define(const std::string& sequence, Keystroke key);
+  // The terminal sends Alt with a letter as that letter with its eighth bit set, in UTF-8
+  // (xterm's and mlterm's own setting: Alt-c is C3 A3, "ã"). Those 52 characters are then the
+  // Alt-letter keys, and cannot be typed as themselves.
+  void SetAltAsEighthBit(bool on) { alt_as_eighth_bit_ = on; }
 
   // Bytes read at now_ms: they arrived then at the latest.
   void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
@@ -93,6 +97,7 @@ class KeyDecoder {
   std::deque<Keystroke> keys_;
   std::vector<Definition> definitions_;
   std::string match_;  // bytes that may still become one of the defined sequences
+  bool alt_as_eighth_bit_ = false;
 };
 
 }  // namespace term

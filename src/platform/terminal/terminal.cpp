@@ -309,6 +309,13 @@ void DefineTerminfoKeys() {
   }
 }
 
+// xterm and mlterm, as they come, send Alt as the character's eighth bit; so do tmux and GNU
+// screen inside them, which hand on what they get, and on their environment too.
+bool SendsAltAsEighthBit() {
+  return term::EnvironmentSays("XTERM_VERSION", nullptr) ||
+         term::EnvironmentSays("MLTERM", nullptr);
+}
+
 term::ColorMode DirectColorMode() {
   // GNU screen 4 hands on no 24-bit colour, and 256 colours only where its TERM has them.
   if (term::FindMultiplexer() == term::Multiplexer::kScreen) {
@@ -495,6 +502,7 @@ int main() {
   }
   SilenceStandardError();
   DefineTerminfoKeys();
+  terminal.decoder.SetAltAsEighthBit(SendsAltAsEighthBit());
 
   terminal.vga.Reset();
   for (auto& row : terminal.cells) {
