@@ -310,12 +310,12 @@ const TerminalCase kTerminals[] = {
      {{"xterm", "xterm"}, {"tmux", "tmux"}},
      {XTERM, "tmux", "-S", "{folder}/tmux", "-f", "{folder}/tmux.conf", "new-session", "{paledit}"},
      {},
-     kAllChecks & ~kRecolor},
+     kAllChecks},
     {"screen_in_xterm",
      {{"xterm", "xterm"}, {"screen", "screen"}},
      {XTERM, "screen", "-c", "{folder}/screenrc", "{paledit}"},
      {{"SCREENDIR", "{folder}/screens"}},
-     kAllChecks & ~(kBarColors | kRecolor)},
+     kAllChecks},
 };
 #undef XTERM
 

@@ -248,10 +248,14 @@ TEST_F(ScreenWriterTest, AFullBlockAndABlankInItsColourAreOnePicture) {
 
 TEST_F(ScreenWriterTest, PaletteChangesSendOsc4ForTheChangedSlotOnly) {
   Present();
+  // Each frame's sets end with a DEL, a byte after them for xterm, which shows a set only then.
+  const std::string nudge = "\x7f";
   vga_.WriteDac(20, 63, 21, 0);  // colour 6's DAC register: brown, which is ANSI slot 3
-  EXPECT_EQ(Present(), "\x1b]4;3;rgb:ff/55/00\a");
+  EXPECT_EQ(Present(), "\x1b]4;3;rgb:ff/55/00\a" + nudge);
   vga_.WritePaletteRegister(1, 20);  // colour 1 (ANSI slot 4) now shows the same register
-  EXPECT_EQ(Present(), "\x1b]4;4;rgb:ff/55/00\a");
+  EXPECT_EQ(Present(), "\x1b]4;4;rgb:ff/55/00\a" + nudge);
+  vga_.WriteDac(20, 0, 0, 63);  // both at once: one nudge after the two sets
+  EXPECT_EQ(Present(), "\x1b]4;4;rgb:00/00/ff\a\x1b]4;3;rgb:00/00/ff\a" + nudge);
   EXPECT_EQ(Present(), "");
 }
 

@@ -130,18 +130,24 @@ void ScreenWriter::AppendErase(int background, std::string* out) {
 }
 
 void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, std::string* out) {
+  std::string sets;
   for (int color = 0; color < 16; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);
     if (palette_known_[color] && palette_shown_[color] == shown) continue;
     palette_known_[color] = true;
     palette_shown_[color] = shown;
     if (mode_ == ColorMode::kOsc4Palette) {
-      std::string set;
-      AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), &set);
-      AppendPassedThrough(passthrough_, set, out);
+      AppendOsc4Color(AnsiSlot(color), start_colors_.ToSend(AnsiSlot(color), shown), &sets);
     } else if (mode_ == ColorMode::kConsoleEscape) {
       AppendConsoleColor(AnsiSlot(color), shown, out);
     }
+  }
+  if (!sets.empty()) {
+    // xterm redraws the cells of a changed slot only once a byte after the set arrives: a DEL,
+    // which terminals ignore, goes with the sets, through the multiplexer where they do (GNU
+    // screen would cut its string at a NUL).
+    sets += '\x7f';
+    AppendPassedThrough(passthrough_, sets, out);
   }
   for (int color = 0; color < 16; ++color) terminal_color_[color] = TerminalColor(color);
 }
