@@ -50,6 +50,8 @@ enum ScanCode : uint8_t {
   kAltR = 0x13,
   kAltS = 0x1F,
   kAltG = 0x22,
+  kAltH = 0x23,  // help, for terminals that keep F1 for themselves
+  kAltX = 0x2D,  // quit, for terminals that keep F10 for their menu
   kAltC = 0x2E,
   kF1 = 0x3B,
   kF2 = 0x3C,
@@ -195,6 +197,7 @@ void Dispatch(uint8_t scan_code) {
       NextColor();
       break;
     case kF1:
+    case kAltH:
       ShowHelp();
       break;
     case kF9:
@@ -238,6 +241,7 @@ void Dispatch(uint8_t scan_code) {
       ConvertToGray();
       break;
     case kF10:
+    case kAltX:
       Quit();
     default:
       break;  // keys without a command are ignored, silently

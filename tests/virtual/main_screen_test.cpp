@@ -2,6 +2,9 @@
 #include <string.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/palette.h"
 #include "editor/main_screen.h"
@@ -301,6 +304,28 @@ TEST_F(MainScreenTest, F10LeavesABlankScreenWithTheEditedPalette) {
   EXPECT_EQ(pc().cursor_row, 0);
   EXPECT_EQ(pc().cursor_column, 0);
   EXPECT_EQ(pc().vga.dac[0].red, 1) << "the edited colour stays";
+}
+
+// Alt-H and Alt-X stand in for F1 and F10 where the terminal keeps those for itself: each
+// leaves the screen, the palette and the exit as its function key does.
+TEST_F(MainScreenTest, AltHAndAltXDoWhatF1AndF10Do) {
+  const std::pair<platform::Keystroke, platform::Keystroke> kSecondKeys[] = {
+      {keys::kF1, keys::Extended(0x23)},
+      {keys::kF10, keys::Extended(0x2D)},
+  };
+  for (const auto& [function_key, second_key] : kSecondKeys) {
+    auto run = [&](platform::Keystroke key) {
+      SetUp();
+      virtual_pc::RunResult result = RunPaledit({keys::kLeft, key});
+      return std::make_tuple(result.exited, result.exit_code,
+                             std::vector<platform::Cell>(&pc().screen[0][0],
+                                                         &pc().screen[0][0] + 2000),
+                             pc().vga.dac[0].red);
+    };
+    auto expected = run(function_key);
+    EXPECT_EQ(run(second_key), expected) << std::hex << second_key;
+    EXPECT_NE(run(keys::Extended(0x85)), expected) << "F11, which does nothing, tells them apart";
+  }
 }
 
 TEST_F(MainScreenTest, CtrlBreakPrintsCaretCAndEndsWith255) {
