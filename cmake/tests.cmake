@@ -85,7 +85,8 @@ find_program(PALEDIT_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 # reaches the machine only through the kit. The check prints the folders' include graph; on a
 # tree of two crossings it must find both.
 add_test(NAME include_layers
-  COMMAND ${PALEDIT_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py ${PROJECT_SOURCE_DIR}/src)
+  COMMAND ${PALEDIT_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py
+          ${PROJECT_SOURCE_DIR}/src)
 add_test(NAME include_layers_refuse_crossings
   COMMAND ${PALEDIT_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py
           ${PROJECT_SOURCE_DIR}/tests/layers/src)

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
+bool PickFileDetails;
+
 namespace {
 
 // The entries of the list, packed: per file its size (4 bytes, low byte first), date (2),
@@ -194,6 +196,8 @@ __attribute__((noinline)) bool Collect(const ShortStr& mask, uint8_t attributes,
 }
 
 }  // namespace
+
+void ResetFilePickerSettings() { PickFileDetails = false; }
 
 int PickFile(const ShortStr& mask, uint8_t attributes, int left, int top, int bottom, int columns,
              const PickColors& colors, ShortStr& name) {

@@ -8,6 +8,7 @@
 
 // Shows each file's size, date and time beside its name. Off until set; keeps its value.
 extern bool PickFileDetails;
+void ResetFilePickerSettings();
 
 // PickFile's results: a file was chosen (or Escape left `name` empty); no file matches the
 // mask. Any other value: the list could not be shown (memory, window, disk).

@@ -1,6 +1,5 @@
 #include "kit/pick_list.h"
 
-#include "kit/file_picker.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
@@ -9,8 +8,6 @@
 uint8_t PickExit;
 bool PickWrapAlways;
 bool PickLetterJump;
-// Here with the other settings, so that resetting it does not link the picker's tables in.
-bool PickFileDetails;
 
 namespace {
 
@@ -65,7 +62,6 @@ void ResetPickSettings() {
   PickExit = 0;
   PickWrapAlways = false;
   PickLetterJump = false;
-  PickFileDetails = false;
 }
 
 bool PickList(PickItemText item_text, int count, int left, int top, int right, int bottom,

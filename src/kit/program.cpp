@@ -1,5 +1,6 @@
 #include "kit/program.h"
 
+#include "kit/file_picker.h"
 #include "kit/keyboard.h"
 #include "kit/line_editor.h"
 #include "kit/pick_list.h"
@@ -12,6 +13,7 @@ void KitInit() {
   ResetWindows();
   ResetKeyboard();
   ResetPickSettings();
+  ResetFilePickerSettings();
   ResetEditSettings();
 }
 
