@@ -43,3 +43,15 @@ paledit_fuzz_target(palette_replies
   ${PROJECT_SOURCE_DIR}/src/platform/terminal/terminfo.cpp
   ${TINFO_LIBRARY})
 paledit_fuzz_target(cursor_report ${PROJECT_SOURCE_DIR}/src/platform/terminal/cursor_report.cpp)
+# palload's theme readers; the seeds are the sample themes of its tests. The sh format's
+# writer takes its OSC 4 sequence from the terminal calls.
+paledit_fuzz_target(theme
+  ${PROJECT_SOURCE_DIR}/src/themes/formats.cpp
+  ${PROJECT_SOURCE_DIR}/src/themes/syntax.cpp
+  ${PROJECT_SOURCE_DIR}/src/files/palette_format.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/terminal_palette.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/palette_replies.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/tty.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/terminfo.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/model/vga_model.cpp
+  ${TINFO_LIBRARY})

@@ -98,7 +98,7 @@ add_test(NAME readable_test_names
 
 file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
 add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp)
-target_link_libraries(palload_tests PRIVATE pty_terminal palette_format virtual_display
+target_link_libraries(palload_tests PRIVATE pty_terminal themes virtual_display
   GTest::gtest_main)
 target_include_directories(palload_tests PRIVATE tests)
 target_compile_definitions(palload_tests PRIVATE
@@ -108,7 +108,8 @@ target_compile_definitions(palload_tests PRIVATE
   MAN_BINARY="${PALEDIT_MAN}"
   PYTHON3_BINARY="${PALEDIT_PYTHON3}"
   CMAKE_BINARY="${CMAKE_COMMAND}"
-  BUILD_DIR="${CMAKE_BINARY_DIR}")
+  BUILD_DIR="${CMAKE_BINARY_DIR}"
+  SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/palload/samples")
 add_dependencies(palload_tests palload paledit colorbar)
 gtest_discover_tests(palload_tests NO_PRETTY_VALUES)
 

@@ -17,7 +17,8 @@ import sys
 # (editor, files, screens, core) reaches the machine only through the kit.
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
-    "palload": {"files", "platform", "platform/model", "platform/terminal"},
+    "palload": {"themes", "platform", "platform/model", "platform/terminal"},
+    "themes": {"files", "platform/terminal"},  # palload's theme formats
     "editor": {"files", "screens", "core", "kit"},  # the main screen and its key loop
     "files": {"core", "kit"},
     "screens": {"core", "kit"},

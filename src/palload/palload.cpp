@@ -1,5 +1,6 @@
-// palload: a palette file (.PAL) applied to the terminal it runs in, as paledit leaves the
-// terminal after loading that file and quitting, or written out as another program's theme.
+// palload: a terminal theme applied to the terminal it runs in, or written out in another
+// program's format. A palette file (.PAL) is applied as paledit leaves the terminal after
+// loading that file and quitting; an 8-bit theme with its own eight-bit colours.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,47 +10,41 @@
 
 #include <string>
 
-#include "files/palette_format.h"
-#include "palload/themes.h"
 #include "platform/files.h"
-#include "platform/terminal/ansi_colors.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/tty.h"
+#include "themes/theme.h"
 
 namespace {
 
 constexpr int kFailed = 1;  // the file or the terminal would not do
 constexpr int kUsage = 2;   // the command line itself is wrong
 
+const char kUsageLines[] =
+    "Usage: palload [--from FORMAT] FILE\n"
+    "       palload --export FORMAT [--from FORMAT] FILE\n"
+    "       palload --help | --version\n";
+
 void PrintHelp() {
+  fputs(kUsageLines, stdout);
   printf(
-      "Usage: palload FILE.PAL\n"
-      "       palload --export FORMAT FILE.PAL\n"
-      "       palload --help\n"
       "\n"
-      "Sets the 16 colours of the terminal palload runs in to those of the palette file\n"
-      "FILE.PAL (48 bytes, as paledit saves it), as paledit leaves them after loading\n"
-      "the file and quitting. With --export, writes them to standard output as a theme\n"
-      "for another program instead.\n"
+      "Sets the 16 colours of the terminal palload runs in to those of the theme FILE: a\n"
+      "palette file as paledit saves it (48 bytes), applied as paledit leaves the terminal\n"
+      "after loading it and quitting, or a theme of any format below, with its own 8-bit\n"
+      "colours. The format is found from the file's content, or named with --from. With\n"
+      "--export, writes the theme to standard output in FORMAT instead. The formats name the\n"
+      "colours in ANSI order; writing pal rounds each channel to the palette file's 6 bits.\n"
       "\n"
-      "Formats:\n");
-  for (int i = 0; i < palload::kThemeFormatCount; ++i) {
-    printf("  %-17s %s\n", palload::kThemeFormats[i].name, palload::kThemeFormats[i].what);
+      "Formats, each with an example:\n");
+  for (int i = 0; i < themes::kFormatCount; ++i) {
+    printf("  %-17s %s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what, "",
+           themes::kFormats[i].example);
   }
   printf(
       "\n"
-      "Examples:\n"
-      "  palload MINE.PAL\n"
-      "  palload --export xresources MINE.PAL >> ~/.Xresources\n"
-      "  palload --export kitty MINE.PAL > ~/.config/kitty/mine.conf\n"
-      "  palload --export sh MINE.PAL > mine.sh && sh mine.sh\n"
-      "\n"
-      "Exit status: 0 when done; 1 when the file is not a palette file or the terminal\n"
-      "cannot change its palette; 2 on a wrong command line.\n");
-}
-
-void PrintUsage() {
-  fputs("Usage: palload FILE.PAL | palload --export FORMAT FILE.PAL | palload --help\n", stderr);
+      "Exit status: 0 when done; 1 when the file is not a theme palload reads or the\n"
+      "terminal cannot change its palette; 2 on a wrong command line.\n");
 }
 
 // Why the platform's open refused `path`, which takes regular files only.
@@ -60,53 +55,48 @@ const char* OpenFailure(const char* path) {
   return access(path, R_OK) != 0 ? strerror(errno) : "cannot be opened";
 }
 
-// The file's colours, VGA colour i in colors[i], by the editor's own rules for a palette
-// file: shorter than 48 bytes or a colour outside 0..63 is refused, a longer file is read
-// as its first 48 bytes.
-bool ReadPalette(const char* path, platform::Rgb6 colors[16]) {
+// The first bytes of the file, one more than a theme may have, so that a larger file is
+// told apart without reading it whole.
+bool ReadBytes(const char* path, std::string* bytes) {
   platform::FileHandle file = platform::OpenFile(path, platform::kOpenRead);
   if (file == platform::kNoFile) {
     fprintf(stderr, "palload: cannot open %s: %s\n", path, OpenFailure(path));
     return false;
   }
-  uint8_t bytes[kPaletteFileBytes];
-  int32_t count = platform::ReadFile(file, bytes, kPaletteFileBytes);
+  char buffer[32768];
+  int32_t count = 0;
+  while (bytes->size() <= themes::kMaxThemeBytes &&
+         (count = platform::ReadFile(file, buffer, sizeof buffer)) > 0) {
+    bytes->append(buffer, static_cast<size_t>(count));
+  }
   int read_error = errno;
   platform::CloseFile(file);
   if (count < 0) {
     fprintf(stderr, "palload: cannot read %s: %s\n", path, strerror(read_error));
     return false;
   }
-  Pal_table table = {};
-  switch (DecodePaletteFile(bytes, count, table)) {
-    case PaletteFileVerdict::kDecoded:
-      break;
-    case PaletteFileVerdict::kTooShort:
-      fprintf(stderr, "palload: %s is not a palette file: %d bytes long, a palette file has %d\n",
-              path, count, kPaletteFileBytes);
-      return false;
-    case PaletteFileVerdict::kOutOfRange:
-      fprintf(stderr, "palload: %s is not a palette file: it holds a colour outside 0..63\n", path);
-      return false;
-  }
-  for (int i = 0; i < 16; ++i) {
-    colors[i] = platform::Rgb6{static_cast<uint8_t>(table[i].r), static_cast<uint8_t>(table[i].g),
-                               static_cast<uint8_t>(table[i].b)};
-  }
   return true;
 }
 
-// Slots 0..15 in turn, in the form `append` writes; slot s shows VGA colour s with bits 0 and
-// 2 exchanged.
-std::string AllSlots(void (*append)(int, platform::Rgb6, std::string*),
-                     const platform::Rgb6 colors[16]) {
-  std::string out;
-  for (int slot = 0; slot < 16; ++slot) append(slot, colors[term::AnsiSlot(slot)], &out);
-  return out;
+// The theme in the file, as `from` when it is given, or as whatever format it is in.
+bool ReadTheme(const char* path, const themes::FormatInfo* from, themes::Theme* theme) {
+  std::string bytes;
+  if (!ReadBytes(path, &bytes)) return false;
+  if (from == nullptr) {
+    themes::Recognition recognition = themes::ReadAny(bytes, theme);
+    if (recognition.read) return true;
+    fprintf(stderr, "palload: %s is %s\n", path, recognition.problem.c_str());
+    return false;
+  }
+  themes::Reading reading = themes::Read(from->format, bytes, theme);
+  if (reading.verdict == themes::Verdict::kRead) return true;
+  fprintf(stderr, "palload: %s is not %s: %s\n", path, themes::Described(from->format).c_str(),
+          reading.problem.c_str());
+  return false;
 }
 
 // All 16 slots are set, whatever they showed before: the file decides every colour.
-int Apply(const platform::Rgb6 colors[16]) {
+int Apply(const themes::Theme& theme) {
   // The controlling terminal rather than standard output, so that a redirection does not
   // send the sequences into a file.
   int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -118,15 +108,17 @@ int Apply(const platform::Rgb6 colors[16]) {
   std::string out;
   switch (term::FindPaletteAccess(terminal)) {
     case term::PaletteAccess::kConsoleDevice: {
+      // The console's map is the 16 slots in ANSI order, eight bits a channel.
       uint8_t map[term::kConsoleMapBytes];
-      term::MakeConsoleMap(colors, map);
+      static_assert(sizeof theme.slots == term::kConsoleMapBytes, "the map is the slots");
+      memcpy(map, theme.slots, sizeof map);
       if (term::WriteConsoleMap(terminal, map)) break;
       // A console that refuses the ioctl still takes its escape.
-      out = AllSlots(term::AppendConsoleColor, colors);
+      out = themes::SlotSequences(theme, true);
       break;
     }
     case term::PaletteAccess::kConsoleEscape:
-      out = AllSlots(term::AppendConsoleColor, colors);
+      out = themes::SlotSequences(theme, true);
       break;
     case term::PaletteAccess::kUnchangeable:
       fprintf(stderr,
@@ -156,7 +148,7 @@ int Apply(const platform::Rgb6 colors[16]) {
       }
       for (int slot = 0; slot < 16; ++slot) {
         std::string set;
-        term::AppendOsc4Color(slot, colors[term::AnsiSlot(slot)], &set);
+        term::AppendOsc4Color(slot, theme.slots[slot], &set);
         term::AppendPassedThrough(proof.route, set, &out);
       }
       break;
@@ -172,13 +164,18 @@ int Apply(const platform::Rgb6 colors[16]) {
   return 0;
 }
 
-int Export(palload::ThemeFormat format, const platform::Rgb6 colors[16], const char* path) {
-  std::string theme = palload::MakeTheme(format, colors, path);
-  if (fwrite(theme.data(), 1, theme.size(), stdout) != theme.size() || fflush(stdout) != 0) {
+int Export(const themes::FormatInfo& format, const themes::Theme& theme, const char* path) {
+  std::string out = themes::Write(format.format, theme, themes::NameFromPath(path));
+  if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
     fprintf(stderr, "palload: cannot write the theme: %s\n", strerror(errno));
     return kFailed;
   }
   return 0;
+}
+
+int Usage() {
+  fputs(kUsageLines, stderr);
+  return kUsage;
 }
 
 }  // namespace
@@ -188,19 +185,32 @@ int main(int argc, char** argv) {
     PrintHelp();
     return fflush(stdout) == 0 ? 0 : kFailed;
   }
-  platform::Rgb6 colors[16];
-  if (argc == 2 && argv[1][0] != '-') {
-    return ReadPalette(argv[1], colors) ? Apply(colors) : kFailed;
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("palload %s\n", PALLOAD_VERSION);
+    return fflush(stdout) == 0 ? 0 : kFailed;
   }
-  if (argc == 4 && strcmp(argv[1], "--export") == 0) {
-    palload::ThemeFormat format;
-    if (!palload::FindThemeFormat(argv[2], &format)) {
-      fprintf(stderr, "palload: no theme format called \"%s\"; palload --help lists them\n",
-              argv[2]);
-      return kUsage;
+  const themes::FormatInfo* from = nullptr;
+  const themes::FormatInfo* export_to = nullptr;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
+    if (takes_format && i + 1 < argc) {
+      const themes::FormatInfo* format = themes::FindFormat(argv[i + 1]);
+      if (format == nullptr) {
+        fprintf(stderr, "palload: no theme format called \"%s\"; palload --help lists them\n",
+                argv[i + 1]);
+        return kUsage;
+      }
+      (argv[i][2] == 'f' ? from : export_to) = format;
+      ++i;
+    } else if (argv[i][0] == '-' || path != nullptr) {
+      return Usage();
+    } else {
+      path = argv[i];
     }
-    return ReadPalette(argv[3], colors) ? Export(format, colors, argv[3]) : kFailed;
   }
-  PrintUsage();
-  return kUsage;
+  if (path == nullptr) return Usage();
+  themes::Theme theme;
+  if (!ReadTheme(path, from, &theme)) return kFailed;
+  return export_to != nullptr ? Export(*export_to, theme, path) : Apply(theme);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ TEST(CommandLine, AWrongCommandLineExitsWithTwo) {
       {"--export", "kitty"},
       {"--export", "vim", file},
       {"--frobnicate"},
+      {"--from", "vim", file},
+      {"--from", "kitty"},
+      {"--version", file},
       {file, file},
   };
   for (const std::vector<std::string>& line : kLines) {
@@ -95,23 +99,31 @@ TEST(CommandLine, AWrongCommandLineExitsWithTwo) {
   }
 }
 
-// Each format --help lists is one that --export takes, and all six are listed.
+// Each format --help lists is one that --export takes, all of them are listed, and each has
+// an example that uses it.
 TEST(CommandLine, HelpListsTheFormatsThatExportTakes) {
   Ran help = RunProgram({PALLOAD_BINARY, "--help"});
   ASSERT_EQ(help.code, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_NE(help.out.find("Examples:"), std::string::npos);
-  size_t start = help.out.find("Formats:\n");
+  size_t start = help.out.find("Formats, each with an example:\n");
   ASSERT_NE(start, std::string::npos) << help.out;
+  // "  name   what it is", then the example, indented further.
   std::vector<std::string> listed;
-  size_t line = start + 9;
-  while (line < help.out.size() && help.out.compare(line, 2, "  ") == 0) {
-    size_t end = help.out.find(' ', line + 2);
-    listed.push_back(help.out.substr(line + 2, end - line - 2));
-    line = help.out.find('\n', line) + 1;
+  std::istringstream lines(help.out.substr(help.out.find('\n', start) + 1));
+  for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;) {
+    if (line[2] != ' ') {
+      listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+      continue;
+    }
+    ASSERT_FALSE(listed.empty()) << line;
+    EXPECT_NE(line.find(" palload "), std::string::npos) << line;
+    EXPECT_NE(line.find(listed.back()), std::string::npos) << "not an example of it: " << line;
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{"setvtrgb", "xresources", "kitty", "alacritty",
-                                              "windows-terminal", "sh"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"pal", "setvtrgb", "xresources", "kitty", "alacritty",
+                                      "alacritty-yaml", "windows-terminal", "sh", "ghostty",
+                                      "wezterm", "foot", "iterm2", "konsole", "xfce4-terminal",
+                                      "gnome-terminal", "tilix", "vscode", "base16"}));
   Folder folder;
   std::string file = folder.Put("IT.PAL", palload_test::TestPaletteFile());
   for (const std::string& format : listed) {
@@ -119,6 +131,14 @@ TEST(CommandLine, HelpListsTheFormatsThatExportTakes) {
     EXPECT_EQ(ran.code, 0) << format << ": " << ran.err;
     EXPECT_FALSE(ran.out.empty()) << format;
   }
+}
+
+TEST(CommandLine, VersionGoesToStandardOutput) {
+  Ran ran = RunProgram({PALLOAD_BINARY, "--version"});
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out.rfind("palload ", 0), 0u) << ran.out;
+  EXPECT_EQ(ran.out.back(), '\n');
 }
 
 TEST(CommandLine, AThemeThatCannotBeWrittenIsReported) {

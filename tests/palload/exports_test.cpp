@@ -106,7 +106,8 @@ TEST_F(Exports, XresourcesAreLoadedByXrdb) {
     ASSERT_NE(colon, std::string::npos) << line;
     values[line.substr(0, colon)] = line.substr(colon + 2);
   }
-  std::map<std::string, std::string> expected;
+  std::map<std::string, std::string> expected = {
+      {"*foreground", SlotHex(7)}, {"*background", SlotHex(0)}, {"*cursorColor", SlotHex(7)}};
   for (int slot = 0; slot < 16; ++slot) expected["*color" + std::to_string(slot)] = SlotHex(slot);
   EXPECT_EQ(values, expected);
 }
@@ -127,7 +128,8 @@ TEST_F(Exports, KittyHasTheKeysColor0ToColor15) {
     EXPECT_EQ(values.count(key), 0u) << "twice: " << key;
     values[key] = value;
   }
-  std::map<std::string, std::string> expected;
+  std::map<std::string, std::string> expected = {
+      {"foreground", SlotHex(7)}, {"background", SlotHex(0)}, {"cursor", SlotHex(7)}};
   for (int slot = 0; slot < 16; ++slot) expected["color" + std::to_string(slot)] = SlotHex(slot);
   EXPECT_EQ(values, expected);
 }
@@ -135,7 +137,12 @@ TEST_F(Exports, KittyHasTheKeysColor0ToColor15) {
 TEST_F(Exports, AlacrittyIsReadByATomlParser) {
   Ran ran = Export("alacritty", file_);
   ASSERT_EQ(ran.code, 0) << ran.err;
-  std::map<std::string, std::string> expected;
+  // A palette file has no colours of its own for these: the ordinary text of a text screen.
+  std::map<std::string, std::string> expected = {
+      {"colors.primary.foreground", "str " + SlotHex(7)},
+      {"colors.primary.background", "str " + SlotHex(0)},
+      {"colors.cursor.cursor", "str " + SlotHex(7)},
+      {"colors.cursor.text", "str " + SlotHex(0)}};
   for (int slot = 0; slot < 16; ++slot) {
     expected[std::string(slot < 8 ? "colors.normal." : "colors.bright.") + kAnsiNames[slot % 8]] =
         "str " + SlotHex(slot);
@@ -168,6 +175,7 @@ TEST_F(Exports, WindowsTerminalIsReadByAJsonParser) {
     expected["name"] = std::string("str ") + c.name;
     expected["background"] = "str " + SlotHex(0);
     expected["foreground"] = "str " + SlotHex(7);
+    expected["cursorColor"] = "str " + SlotHex(7);
     for (int slot = 0; slot < 16; ++slot) expected[kNames[slot]] = "str " + SlotHex(slot);
     EXPECT_EQ(ParsedByPython("json", "json.load(sys.stdin)", ran.out), expected) << ran.out;
   }

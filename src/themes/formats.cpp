@@ -1,0 +1,1064 @@
+// Each format's reader and writer. A reader finds the 16 colours under the names its program
+// gives them and refuses the file, naming the first colour it lacks, where one is missing or
+// is not a colour; the three extra colours are taken where present and well formed, and
+// derived otherwise.
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "files/palette_format.h"
+#include "platform/terminal/ansi_colors.h"
+#include "themes/syntax.h"
+#include "themes/theme.h"
+
+namespace themes {
+
+const FormatInfo kFormats[] = {
+    {"pal", Format::kPal, "paledit's palette file, 48 bytes, 6 bits a channel (rounded)",
+     "palload --export pal kitty.conf > MINE.PAL"},
+    {"setvtrgb", Format::kSetvtrgb, "the Linux console's colour file, for setvtrgb",
+     "palload --export setvtrgb MINE.PAL > vtrgb && setvtrgb vtrgb"},
+    {"xresources", Format::kXresources, "X resources *color0 .. *color15, for xrdb",
+     "palload --export xresources MINE.PAL >> ~/.Xresources"},
+    {"kitty", Format::kKitty, "color0 .. color15 lines for kitty.conf",
+     "palload --export kitty MINE.PAL > ~/.config/kitty/mine.conf"},
+    {"alacritty", Format::kAlacritty, "[colors.normal] and [colors.bright] for alacritty.toml",
+     "palload --export alacritty MINE.PAL > ~/.config/alacritty/mine.toml"},
+    {"alacritty-yaml", Format::kAlacrittyYaml, "colors: for alacritty.yml (alacritty up to 0.12)",
+     "palload --export alacritty-yaml MINE.PAL > ~/.config/alacritty/mine.yml"},
+    {"windows-terminal", Format::kWindowsTerminal,
+     "a colour scheme for the \"schemes\" of Windows Terminal",
+     "palload --export windows-terminal MINE.PAL > mine.json"},
+    {"sh", Format::kSh, "a shell script that sets the colours again in its terminal",
+     "palload --export sh MINE.PAL > mine.sh && sh mine.sh"},
+    {"ghostty", Format::kGhostty, "palette = lines for ghostty's config or a theme",
+     "palload --export ghostty MINE.PAL > ~/.config/ghostty/themes/mine"},
+    {"wezterm", Format::kWezterm, "a WezTerm colour scheme (TOML)",
+     "palload --export wezterm MINE.PAL > ~/.config/wezterm/colors/mine.toml"},
+    {"foot", Format::kFoot, "[colors] and [cursor] for foot.ini",
+     "palload --export foot MINE.PAL > ~/.config/foot/mine.ini"},
+    {"iterm2", Format::kIterm2, "an iTerm2 .itermcolors property list",
+     "palload --export iterm2 MINE.PAL > mine.itermcolors"},
+    {"konsole", Format::kKonsole, "a Konsole .colorscheme",
+     "palload --export konsole MINE.PAL > ~/.local/share/konsole/mine.colorscheme"},
+    {"xfce4-terminal", Format::kXfce4Terminal, "an xfce4-terminal colour scheme (ColorPalette=)",
+     "palload --export xfce4-terminal MINE.PAL > "
+     "~/.local/share/xfce4/terminal/colorschemes/mine.theme"},
+    {"gnome-terminal", Format::kGnomeTerminal,
+     "a script of dconf commands that adds a gnome-terminal profile",
+     "palload --export gnome-terminal MINE.PAL > profile.sh && sh profile.sh"},
+    {"tilix", Format::kTilix, "a Tilix colour scheme (JSON)",
+     "palload --export tilix MINE.PAL > ~/.config/tilix/schemes/mine.json"},
+    {"vscode", Format::kVscode, "workbench.colorCustomizations for VS Code's settings.json",
+     "palload --export vscode MINE.PAL > vscode-colors.json"},
+    {"base16", Format::kBase16, "a base16 scheme (YAML, base00 .. base0F)",
+     "palload --export pal base16-mine.yaml > MINE.PAL"},
+};
+const int kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+namespace {
+
+const char kMadeBy[] = "The 16 colours of a terminal theme, written by palload.";
+
+// ANSI slots 0..7; 8..15 are their bright forms.
+const char* const kAnsiNames[8] = {"black", "red",     "green", "yellow",
+                                   "blue",  "magenta", "cyan",  "white"};
+
+// Colours ------------------------------------------------------------------------------------
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// `count` (1..4) hexadecimal digits of `text` from `start`.
+bool HexRun(const std::string& text, size_t start, size_t count, unsigned* value) {
+  if (count < 1 || count > 4 || start + count > text.size()) return false;
+  *value = 0;
+  for (size_t i = start; i < start + count; ++i) {
+    int digit = HexDigit(text[i]);
+    if (digit < 0) return false;
+    *value = *value * 16 + static_cast<unsigned>(digit);
+  }
+  return true;
+}
+
+// One to three decimal digits, 0..255.
+bool Decimal(const std::string& text, uint8_t* value) {
+  std::string digits = Trimmed(text);
+  if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != digits.npos)
+    return false;
+  int number = std::stoi(digits);
+  if (number > 255) return false;
+  *value = static_cast<uint8_t>(number);
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// A colour in any of the forms themes write: #rrggbb and X's #rgb, #rrrgggbbb, #rrrrggggbbbb
+// (the high eight bits taken; #rgb as #rrggbb with each digit doubled, as terminals read it),
+// rrggbb (foot, base16), 0xrrggbb (alacritty), rgb:r/g/b of 1..4 digits a channel, scaled
+// (X and OSC 4), rgb(r,g,b) (GTK) and r,g,b (Konsole) in decimal.
+bool ParseColor(const std::string& written, Rgb8* color) {
+  std::string text = Trimmed(written);
+  uint8_t* channels[3] = {&color->red, &color->green, &color->blue};
+  if (text.rfind("rgb:", 0) == 0) {
+    std::vector<std::string> parts = Split(text.substr(4), '/');
+    if (parts.size() != 3) return false;
+    for (int c = 0; c < 3; ++c) {
+      unsigned value;
+      if (!HexRun(parts[c], 0, parts[c].size(), &value)) return false;
+      unsigned full = (1u << (4 * parts[c].size())) - 1;
+      *channels[c] = static_cast<uint8_t>((value * 255 + full / 2) / full);
+    }
+    return true;
+  }
+  bool call = text.rfind("rgb(", 0) == 0 && text.back() == ')';
+  if (call || text.find(',') != std::string::npos) {
+    std::vector<std::string> parts = Split(call ? text.substr(4, text.size() - 5) : text, ',');
+    if (parts.size() != 3) return false;
+    for (int c = 0; c < 3; ++c) {
+      if (!Decimal(parts[c], channels[c])) return false;
+    }
+    return true;
+  }
+  size_t start = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? 2 : text[0] == '#' ? 1 : 0;
+  size_t digits = text.size() - start;
+  if ((start != 1 && digits != 6) || digits % 3 != 0 || digits == 0 || digits > 12) return false;
+  size_t each = digits / 3;
+  for (int c = 0; c < 3; ++c) {
+    unsigned value;
+    if (!HexRun(text, start + c * each, each, &value)) return false;
+    *channels[c] = static_cast<uint8_t>(each == 1 ? value * 17 : value >> (4 * (each - 2)));
+  }
+  return true;
+}
+
+std::string Hex(Rgb8 color, const char* prefix = "#") {
+  char text[16];
+  snprintf(text, sizeof text, "%s%02x%02x%02x", prefix, color.red, color.green, color.blue);
+  return text;
+}
+
+std::string Decimals(Rgb8 color, const char* between) {
+  return std::to_string(color.red) + between + std::to_string(color.green) + between +
+         std::to_string(color.blue);
+}
+
+Rgb8 Blend(Rgb8 from, Rgb8 to, int part, int parts) {
+  auto mix = [&](int a, int b) { return static_cast<uint8_t>((a * (parts - part) + b * part + parts / 2) / parts); };
+  return Rgb8{mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue)};
+}
+
+// Reading by name -----------------------------------------------------------------------------
+
+// Where a format keeps each colour; an empty name for one it does not hold.
+struct Names {
+  std::string slots[16];
+  std::string foreground, background, cursor;
+};
+
+Reading Faulty(const std::string& problem) { return Reading{Verdict::kFaulty, problem}; }
+Reading NotThisFormat(const std::string& problem) {
+  return Reading{Verdict::kNotThisFormat, problem};
+}
+Reading Read() { return Reading{Verdict::kRead, std::string()}; }
+
+// Shown without its folder: "color5", not "colors/normal/magenta"'s whole path where short.
+std::string Shown(const std::string& name) { return "\"" + name + "\""; }
+
+Reading FromValues(const Values& values, const Names& names, Theme* theme) {
+  bool any = false;
+  for (const std::string& name : names.slots) any |= values.count(name) != 0;
+  if (!any) return NotThisFormat("none of its colours, " + Shown(names.slots[0]) + " first");
+  Theme read;
+  for (int slot = 0; slot < 16; ++slot) {
+    auto found = values.find(names.slots[slot]);
+    if (found == values.end()) return Faulty("no colour " + Shown(names.slots[slot]));
+    if (!ParseColor(found->second, &read.slots[slot])) {
+      return Faulty(Shown(names.slots[slot]) + " is " + Shown(found->second) + ", not a colour");
+    }
+  }
+  read.foreground = read.cursor = read.slots[7];
+  read.background = read.slots[0];
+  // kitty's "cursor none" and the like leave the derived colour.
+  auto optional = [&](const std::string& name, Rgb8* color) {
+    auto found = values.find(name);
+    Rgb8 parsed;
+    if (!name.empty() && found != values.end() && ParseColor(found->second, &parsed)) *color = parsed;
+  };
+  optional(names.foreground, &read.foreground);
+  optional(names.background, &read.background);
+  read.cursor = read.foreground;
+  optional(names.cursor, &read.cursor);
+  *theme = read;
+  return Read();
+}
+
+// A syntax's table read by name; a file outside the syntax is not this format.
+Reading FromSyntax(bool (*parse)(const std::string&, Values*, std::string*),
+                   const std::string& text, const Names& names, Theme* theme) {
+  Values values;
+  std::string problem;
+  if (!parse(text, &values, &problem)) return NotThisFormat(problem);
+  return FromValues(values, names, theme);
+}
+
+// Names of the form prefix + slot number + suffix.
+Names Numbered(const std::string& prefix, const std::string& suffix = "") {
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) names.slots[slot] = prefix + std::to_string(slot) + suffix;
+  return names;
+}
+
+Names Halves(const std::string& normal, const std::string& bright, const char* const words[8]) {
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] = (slot < 8 ? normal : bright) + words[slot % 8];
+  }
+  return names;
+}
+
+// The line formats: one "key value" a line, `separator` between them (blanks when 0).
+Values KeyValueLines(const std::string& text, char separator, const char* comments) {
+  Values values;
+  for (size_t position = 0; position < text.size();) {
+    std::string line = Trimmed(NextLine(text, &position));
+    if (line.empty() || strchr(comments, line[0]) != nullptr) continue;
+    size_t split = separator == 0 ? line.find_first_of(" \t") : line.find(separator);
+    if (split == std::string::npos) continue;
+    std::string value = Trimmed(line.substr(split + 1));
+    if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    values[Trimmed(line.substr(0, split))] = value;
+  }
+  return values;
+}
+
+// Formats ------------------------------------------------------------------------------------
+
+Reading ReadPal(const std::string& bytes, Theme* theme) {
+  Pal_table table = {};
+  switch (DecodePaletteFile(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int32_t>(bytes.size() > 1024 ? 1024 : bytes.size()),
+                            table)) {
+    case PaletteFileVerdict::kDecoded:
+      break;
+    case PaletteFileVerdict::kTooShort:
+      return NotThisFormat(std::to_string(bytes.size()) + " bytes long, a palette file has " +
+                           std::to_string(kPaletteFileBytes));
+    case PaletteFileVerdict::kOutOfRange:
+      return NotThisFormat("it holds a colour outside 0..63");
+  }
+  for (int vga = 0; vga < 16; ++vga) {
+    theme->slots[term::AnsiSlot(vga)] =
+        Rgb8{To8Bits(static_cast<uint8_t>(table[vga].r)), To8Bits(static_cast<uint8_t>(table[vga].g)),
+             To8Bits(static_cast<uint8_t>(table[vga].b))};
+  }
+  theme->foreground = theme->cursor = theme->slots[7];
+  theme->background = theme->slots[0];
+  return Read();
+}
+
+std::string WritePal(const Theme& theme) {
+  Pal_table table = {};
+  for (int vga = 0; vga < 16; ++vga) {
+    const Rgb8& color = theme.slots[term::AnsiSlot(vga)];
+    table[vga] = Pal_rec{0, To6Bits(color.red), To6Bits(color.green), To6Bits(color.blue)};
+  }
+  uint8_t bytes[kPaletteFileBytes];
+  EncodePaletteFile(table, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Three lines, red, green and blue, of the 16 slots' channels in decimal.
+Reading ReadSetvtrgb(const std::string& text, Theme* theme) {
+  std::vector<std::string> lines;
+  for (size_t position = 0; position < text.size();) {
+    std::string line = Trimmed(NextLine(text, &position));
+    if (!line.empty()) lines.push_back(line);
+  }
+  if (lines.empty() || lines[0].find(',') == std::string::npos || lines[0][0] < '0' ||
+      lines[0][0] > '9') {
+    return NotThisFormat("not three lines of 16 numbers");
+  }
+  if (lines.size() != 3) return Faulty(std::to_string(lines.size()) + " lines, not 3");
+  for (int channel = 0; channel < 3; ++channel) {
+    std::vector<std::string> fields = Split(lines[channel], ',');
+    if (fields.size() != 16) {
+      return Faulty("line " + std::to_string(channel + 1) + " has " +
+                    std::to_string(fields.size()) + " numbers, not 16");
+    }
+    for (int slot = 0; slot < 16; ++slot) {
+      uint8_t* channels[3] = {&theme->slots[slot].red, &theme->slots[slot].green,
+                              &theme->slots[slot].blue};
+      if (!Decimal(fields[slot], channels[channel])) {
+        return Faulty("line " + std::to_string(channel + 1) + ": " + Shown(fields[slot]) +
+                      " is not a number 0..255");
+      }
+    }
+  }
+  theme->foreground = theme->cursor = theme->slots[7];
+  theme->background = theme->slots[0];
+  return Read();
+}
+
+std::string WriteSetvtrgb(const Theme& theme) {
+  std::string out;
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int slot = 0; slot < 16; ++slot) {
+      const Rgb8& color = theme.slots[slot];
+      if (slot > 0) out += ',';
+      out += std::to_string(channel == 0 ? color.red : channel == 1 ? color.green : color.blue);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// X resources: "name: value", '!' comments, and the C preprocessor's #define, which themes use
+// to name their colours. A resource counts by its last component, whatever the class or
+// instance before it (*color0, *.color0, XTerm*color0, URxvt.color0).
+Reading ReadXresources(const std::string& text, Theme* theme) {
+  Values defines, values;
+  for (size_t position = 0; position < text.size();) {
+    std::string line = Trimmed(NextLine(text, &position));
+    if (line.empty() || line[0] == '!') continue;
+    if (line[0] == '#') {
+      std::string directive = Trimmed(line.substr(1));
+      if (directive.rfind("define", 0) != 0) continue;
+      std::string rest = Trimmed(directive.substr(6));
+      size_t blank = rest.find_first_of(" \t");
+      if (blank != std::string::npos) defines[rest.substr(0, blank)] = Trimmed(rest.substr(blank));
+      continue;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = Trimmed(line.substr(0, colon));
+    size_t last = name.find_last_of("*.");
+    if (last != std::string::npos) name = name.substr(last + 1);
+    std::string value = Trimmed(line.substr(colon + 1));
+    auto defined = defines.find(value);
+    values[name] = defined != defines.end() ? defined->second : value;
+  }
+  Names names = Numbered("color");
+  names.foreground = "foreground";
+  names.background = "background";
+  names.cursor = "cursorColor";
+  return FromValues(values, names, theme);
+}
+
+// `before` + the slot number + `between` + the colour, one line a slot, and the three extra
+// colours under their names.
+std::string NumberedLines(const Theme& theme, const char* comment, const char* before,
+                          const char* between, const char* const extra_names[3]) {
+  std::string out = std::string(comment) + " " + kMadeBy + "\n";
+  const Rgb8* extras[3] = {&theme.foreground, &theme.background, &theme.cursor};
+  for (int i = 0; i < 3; ++i) out += before + std::string(extra_names[i]) + between + Hex(*extras[i]) + "\n";
+  for (int slot = 0; slot < 16; ++slot) {
+    out += before + std::string("color") + std::to_string(slot) + between + Hex(theme.slots[slot]) +
+           "\n";
+  }
+  return out;
+}
+
+Reading ReadKitty(const std::string& text, Theme* theme) {
+  Names names = Numbered("color");
+  names.foreground = "foreground";
+  names.background = "background";
+  names.cursor = "cursor";
+  return FromValues(KeyValueLines(text, 0, "#"), names, theme);
+}
+
+// ghostty: "key = value"; the palette as "palette = N=#rrggbb", once a slot.
+Reading ReadGhostty(const std::string& text, Theme* theme) {
+  Values values;
+  for (size_t position = 0; position < text.size();) {
+    std::string line = Trimmed(NextLine(text, &position));
+    if (line.empty() || line[0] == '#') continue;
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = Trimmed(line.substr(0, equals));
+    std::string value = Trimmed(line.substr(equals + 1));
+    if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (key == "palette") {
+      size_t inner = value.find('=');
+      if (inner == std::string::npos) continue;
+      key = "palette " + Trimmed(value.substr(0, inner));
+      value = value.substr(inner + 1);
+    }
+    values[key] = value;
+  }
+  Names names = Numbered("palette ");
+  names.foreground = "foreground";
+  names.background = "background";
+  names.cursor = "cursor-color";
+  return FromValues(values, names, theme);
+}
+
+std::string WriteGhostty(const Theme& theme) {
+  std::string out = std::string("# ") + kMadeBy + "\n";
+  for (int slot = 0; slot < 16; ++slot) {
+    out += "palette = " + std::to_string(slot) + "=" + Hex(theme.slots[slot]) + "\n";
+  }
+  out += "background = " + Hex(theme.background) + "\n";
+  out += "foreground = " + Hex(theme.foreground) + "\n";
+  out += "cursor-color = " + Hex(theme.cursor) + "\n";
+  return out;
+}
+
+Names AlacrittyNames() {
+  Names names = Halves("colors/normal/", "colors/bright/", kAnsiNames);
+  names.foreground = "colors/primary/foreground";
+  names.background = "colors/primary/background";
+  names.cursor = "colors/cursor/cursor";
+  return names;
+}
+
+// The same tables as TOML or YAML: `table` opens one, `entry` writes a key and its string.
+std::string Alacritty(const Theme& theme, bool yaml) {
+  std::string out = std::string("# ") + kMadeBy + "\n";
+  auto table = [&](const char* name) {
+    out += yaml ? std::string("  ") + name + ":\n" : std::string("\n[colors.") + name + "]\n";
+  };
+  auto entry = [&](const std::string& key, Rgb8 color) {
+    out += yaml ? "    " + key + ": '" + Hex(color) + "'\n" : key + " = \"" + Hex(color) + "\"\n";
+  };
+  if (yaml) out += "colors:\n";
+  table("primary");
+  entry("background", theme.background);
+  entry("foreground", theme.foreground);
+  table("cursor");
+  entry("text", theme.background);
+  entry("cursor", theme.cursor);
+  for (int half = 0; half < 2; ++half) {
+    table(half == 0 ? "normal" : "bright");
+    for (int slot = 0; slot < 8; ++slot) entry(kAnsiNames[slot], theme.slots[8 * half + slot]);
+  }
+  return out;
+}
+
+const char* const kWindowsNames[8] = {"black", "red",    "green", "yellow",
+                                      "blue",  "purple", "cyan",  "white"};
+const char* const kWindowsBrightNames[8] = {"brightBlack", "brightRed",    "brightGreen",
+                                            "brightYellow", "brightBlue",  "brightPurple",
+                                            "brightCyan",  "brightWhite"};
+
+Reading ReadWindowsTerminal(const std::string& text, Theme* theme) {
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] = slot < 8 ? kWindowsNames[slot] : kWindowsBrightNames[slot - 8];
+  }
+  names.foreground = "foreground";
+  names.background = "background";
+  names.cursor = "cursorColor";
+  return FromSyntax(ParseJson, text, names, theme);
+}
+
+// One JSON member a line: "key": "value".
+std::string JsonMember(const std::string& indent, const std::string& key, const std::string& value,
+                       bool last = false) {
+  return indent + "\"" + key + "\": \"" + value + (last ? "\"\n" : "\",\n");
+}
+
+std::string WriteWindowsTerminal(const Theme& theme, const std::string& name) {
+  std::string out = "{\n" + JsonMember("  ", "name", name);
+  out += JsonMember("  ", "background", Hex(theme.background));
+  out += JsonMember("  ", "foreground", Hex(theme.foreground));
+  out += JsonMember("  ", "cursorColor", Hex(theme.cursor));
+  for (int slot = 0; slot < 16; ++slot) {
+    out += JsonMember("  ", slot < 8 ? kWindowsNames[slot] : kWindowsBrightNames[slot - 8],
+                      Hex(theme.slots[slot]), slot == 15);
+  }
+  return out + "}\n";
+}
+
+// The sh script's own sequences, OSC 4 "ESC ] 4 ; slot ; rgb:rr/gg/bb", written in printf's
+// octal escapes; its second half, for the console, says the same.
+Reading ReadSh(const std::string& text, Theme* theme) {
+  Values values;
+  const std::string start = "\\033]4;";
+  for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+    size_t semicolon = text.find(';', at + start.size());
+    size_t end = text.find("\\007", at);
+    if (semicolon == std::string::npos || end == std::string::npos || end < semicolon) continue;
+    values[text.substr(at + start.size(), semicolon - at - start.size())] =
+        text.substr(semicolon + 1, end - semicolon - 1);
+  }
+  return FromValues(values, Numbered(""), theme);
+}
+
+// The bytes of `sequence` as a printf format: the control characters as octal escapes.
+// Nothing else in a palette sequence is special to printf or inside single quotes.
+std::string PrintfLine(const std::string& sequence) {
+  std::string line = "  printf '";
+  for (char byte : sequence) {
+    if (byte == '\x1b') {
+      line += "\\033";
+    } else if (byte == '\a') {
+      line += "\\007";
+    } else {
+      line += byte;
+    }
+  }
+  return line + "'\n";
+}
+
+// The same sequences that palload itself sends, one printf a colour.
+std::string WriteSh(const Theme& theme) {
+  std::string out = std::string("#!/bin/sh\n# ") + kMadeBy +
+                    "\n# Run in a terminal, it sets them there again.\n"
+                    "if [ \"$TERM\" = linux ]; then\n";
+  for (bool console : {true, false}) {
+    std::string sequences = SlotSequences(theme, console);
+    // Each sequence begins with ESC.
+    for (size_t at = 0; at < sequences.size();) {
+      size_t next = sequences.find('\x1b', at + 1);
+      out += PrintfLine(sequences.substr(at, next - at));
+      at = next == std::string::npos ? sequences.size() : next;
+    }
+    if (console) out += "else\n";
+  }
+  return out + "fi\n";
+}
+
+Reading ReadWezterm(const std::string& text, Theme* theme) {
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] = (slot < 8 ? "colors/ansi/" : "colors/brights/") + std::to_string(slot % 8);
+  }
+  names.foreground = "colors/foreground";
+  names.background = "colors/background";
+  names.cursor = "colors/cursor_bg";
+  return FromSyntax(ParseToml, text, names, theme);
+}
+
+std::string WriteWezterm(const Theme& theme, const std::string& name) {
+  std::string out = std::string("# ") + kMadeBy + "\n\n[colors]\n";
+  out += "foreground = \"" + Hex(theme.foreground) + "\"\n";
+  out += "background = \"" + Hex(theme.background) + "\"\n";
+  out += "cursor_bg = \"" + Hex(theme.cursor) + "\"\n";
+  out += "cursor_border = \"" + Hex(theme.cursor) + "\"\n";
+  out += "cursor_fg = \"" + Hex(theme.background) + "\"\n";
+  for (int half = 0; half < 2; ++half) {
+    out += half == 0 ? "ansi = [" : "brights = [";
+    for (int slot = 0; slot < 8; ++slot) {
+      out += (slot > 0 ? ", \"" : "\"") + Hex(theme.slots[8 * half + slot]) + "\"";
+    }
+    out += "]\n";
+  }
+  return out + "\n[metadata]\nname = \"" + name + "\"\n";
+}
+
+// foot.ini: colours as rrggbb; the cursor's "color=TEXT CURSOR" holds two.
+Reading ReadFoot(const std::string& text, Theme* theme) {
+  Values values;
+  std::string problem;
+  if (!ParseIni(text, &values, &problem)) return NotThisFormat(problem);
+  auto cursor = values.find("cursor/color");
+  if (cursor != values.end()) {
+    std::vector<std::string> words = Split(cursor->second, ' ');
+    values["cursor/color/cursor"] = words.back();
+  }
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] = (slot < 8 ? "colors/regular" : "colors/bright") + std::to_string(slot % 8);
+  }
+  names.foreground = "colors/foreground";
+  names.background = "colors/background";
+  names.cursor = "cursor/color/cursor";
+  return FromValues(values, names, theme);
+}
+
+std::string WriteFoot(const Theme& theme) {
+  std::string out = std::string("# ") + kMadeBy + "\n\n[cursor]\ncolor=" +
+                    Hex(theme.background, "") + " " + Hex(theme.cursor, "") + "\n\n[colors]\n";
+  out += "foreground=" + Hex(theme.foreground, "") + "\n";
+  out += "background=" + Hex(theme.background, "") + "\n";
+  for (int slot = 0; slot < 16; ++slot) {
+    out += (slot < 8 ? "regular" : "bright") + std::to_string(slot % 8) + "=" +
+           Hex(theme.slots[slot], "") + "\n";
+  }
+  return out;
+}
+
+// iTerm2: each colour a dictionary of its components, reals 0..1.
+const char* const kItermComponents[3] = {"Red Component", "Green Component", "Blue Component"};
+
+std::string ItermName(int slot) { return "Ansi " + std::to_string(slot) + " Color"; }
+
+Reading ReadIterm2(const std::string& text, Theme* theme) {
+  Values values, colors;
+  std::string problem;
+  if (!ParsePlist(text, &values, &problem)) return NotThisFormat(problem);
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) names.slots[slot] = ItermName(slot);
+  names.foreground = "Foreground Color";
+  names.background = "Background Color";
+  names.cursor = "Cursor Color";
+  std::vector<std::string> all(names.slots, names.slots + 16);
+  all.insert(all.end(), {names.foreground, names.background, names.cursor});
+  // Each colour found becomes "r,g,b" in decimal, or what was wrong with it.
+  for (const std::string& name : all) {
+    std::string decimals;
+    for (int c = 0; c < 3; ++c) {
+      auto found = values.find(name + "/" + kItermComponents[c]);
+      if (found == values.end()) {
+        decimals.clear();
+        break;
+      }
+      char* end = nullptr;
+      double value = strtod(found->second.c_str(), &end);
+      if (end == found->second.c_str() || *end != '\0' || !(value >= 0 && value <= 1)) {
+        decimals = found->second + " as " + kItermComponents[c];
+        break;
+      }
+      decimals += (c > 0 ? "," : "") + std::to_string(static_cast<int>(lround(value * 255)));
+    }
+    if (!decimals.empty()) colors[name] = decimals;
+  }
+  return FromValues(colors, names, theme);
+}
+
+std::string WriteIterm2(const Theme& theme) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<!-- " + std::string(kMadeBy) + " -->\n"
+      "<plist version=\"1.0\">\n<dict>\n";
+  auto color = [&](const std::string& name, Rgb8 rgb) {
+    out += "\t<key>" + name + "</key>\n\t<dict>\n";
+    out += "\t\t<key>Alpha Component</key>\n\t\t<real>1</real>\n";
+    const uint8_t channels[3] = {rgb.red, rgb.green, rgb.blue};
+    // Alphabetical, as iTerm2 writes them: Blue, Color Space, Green, Red.
+    const int order[3] = {2, 1, 0};
+    for (int c : order) {
+      char value[32];
+      snprintf(value, sizeof value, "%.8f", channels[c] / 255.0);
+      out += std::string("\t\t<key>") + kItermComponents[c] + "</key>\n\t\t<real>" + value +
+             "</real>\n";
+      if (c == 2) out += "\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n";
+    }
+    out += "\t</dict>\n";
+  };
+  for (int slot = 0; slot < 16; ++slot) color(ItermName(slot), theme.slots[slot]);
+  color("Background Color", theme.background);
+  color("Cursor Color", theme.cursor);
+  color("Foreground Color", theme.foreground);
+  return out + "</dict>\n</plist>\n";
+}
+
+// Konsole: a section a colour, [Color0] .. [Color7] and [Color0Intense] .. for the bright
+// half, each with Color=r,g,b.
+Reading ReadKonsole(const std::string& text, Theme* theme) {
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] =
+        "Color" + std::to_string(slot % 8) + (slot < 8 ? "" : "Intense") + "/Color";
+  }
+  names.foreground = "Foreground/Color";
+  names.background = "Background/Color";
+  return FromSyntax(ParseIni, text, names, theme);
+}
+
+std::string WriteKonsole(const Theme& theme, const std::string& name) {
+  std::string out = std::string("# ") + kMadeBy + "\n";
+  auto section = [&](const std::string& title, Rgb8 color) {
+    out += "\n[" + title + "]\nColor=" + Decimals(color, ",") + "\n";
+  };
+  section("Background", theme.background);
+  section("BackgroundIntense", theme.background);
+  section("Foreground", theme.foreground);
+  section("ForegroundIntense", theme.foreground);
+  for (int slot = 0; slot < 16; ++slot) {
+    section("Color" + std::to_string(slot % 8) + (slot < 8 ? "" : "Intense"), theme.slots[slot]);
+  }
+  return out + "\n[General]\nDescription=" + name + "\nOpacity=1\n";
+}
+
+// xfce4-terminal: its colour schemes ([Scheme]) and its terminalrc ([Configuration]) say
+// the same keys; the palette is one list, ';' between the colours.
+Reading ReadXfce4Terminal(const std::string& text, Theme* theme) {
+  Values values, flat;
+  std::string problem;
+  if (!ParseIni(text, &values, &problem)) return NotThisFormat(problem);
+  for (const char* section : {"Configuration/", "Scheme/"}) {
+    for (const char* key : {"ColorPalette", "ColorForeground", "ColorBackground", "ColorCursor"}) {
+      auto found = values.find(section + std::string(key));
+      if (found != values.end()) flat[key] = found->second;
+    }
+  }
+  auto palette = flat.find("ColorPalette");
+  if (palette != flat.end()) {
+    std::string list = palette->second;
+    if (!list.empty() && list.back() == ';') list.pop_back();
+    std::vector<std::string> colors = Split(list, ';');
+    for (size_t i = 0; i < colors.size() && i < 16; ++i) {
+      flat["ColorPalette " + std::to_string(i)] = colors[i];
+    }
+  }
+  Names names = Numbered("ColorPalette ");
+  names.foreground = "ColorForeground";
+  names.background = "ColorBackground";
+  names.cursor = "ColorCursor";
+  return FromValues(flat, names, theme);
+}
+
+std::string WriteXfce4Terminal(const Theme& theme, const std::string& name) {
+  std::string out = std::string("# ") + kMadeBy + "\n[Scheme]\nName=" + name + "\n";
+  out += "ColorForeground=" + Hex(theme.foreground) + "\n";
+  out += "ColorBackground=" + Hex(theme.background) + "\n";
+  out += "ColorCursorUseDefault=FALSE\nColorCursor=" + Hex(theme.cursor) + "\n";
+  out += "ColorPalette=";
+  for (int slot = 0; slot < 16; ++slot) out += Hex(theme.slots[slot]) + (slot < 15 ? ";" : "\n");
+  return out;
+}
+
+// gnome-terminal keeps its profiles in dconf. This reads the script palload writes, whose
+// lines say `set_key NAME "VALUE"`, and `dconf dump` of a profile, whose lines say
+// NAME=VALUE; a value is a GVariant text: 'string' or ['string', ...].
+Reading ReadGnomeTerminal(const std::string& text, Theme* theme) {
+  Values values;
+  for (size_t position = 0; position < text.size();) {
+    std::string line = Trimmed(NextLine(text, &position));
+    std::string key, value;
+    if (line.rfind("set_key ", 0) == 0) {
+      std::string rest = Trimmed(line.substr(8));
+      size_t blank = rest.find(' ');
+      if (blank == std::string::npos) continue;
+      key = rest.substr(0, blank);
+      value = Trimmed(rest.substr(blank));
+      if (value.size() < 2 || value[0] != '"' || value.back() != '"') continue;
+      value = value.substr(1, value.size() - 2);
+    } else {
+      size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      key = line.substr(0, equals);
+      value = line.substr(equals + 1);
+    }
+    if (value.size() >= 2 && value[0] == '[' && value.back() == ']') {
+      std::vector<std::string> items = Split(value.substr(1, value.size() - 2), '\'');
+      // Between the quotes: the strings at the odd places, commas at the even.
+      for (size_t i = 1; i < items.size(); i += 2) {
+        values[key + " " + std::to_string(i / 2)] = items[i];
+      }
+    } else if (value.size() >= 2 && value[0] == '\'' && value.back() == '\'') {
+      values[key] = value.substr(1, value.size() - 2);
+    }
+  }
+  Names names = Numbered("palette ");
+  names.foreground = "foreground-color";
+  names.background = "background-color";
+  names.cursor = "cursor-background-color";
+  return FromValues(values, names, theme);
+}
+
+std::string WriteGnomeTerminal(const Theme& theme, const std::string& name) {
+  // A profile is listed by its id in the list; a list never written holds only the default
+  // profile, which has this fixed id and must stay.
+  std::string out = std::string("#!/bin/sh\n# ") + kMadeBy +
+                    "\n# Run it to add them to gnome-terminal as a new profile, " + name +
+                    ".\nset -e\n"
+                    "base=/org/gnome/terminal/legacy/profiles:\n"
+                    "id=$(cat /proc/sys/kernel/random/uuid)\n"
+                    "set_key() { dconf write \"$base/:$id/$1\" \"$2\"; }\n";
+  out += "set_key visible-name \"'" + name + "'\"\n";
+  out += "set_key use-theme-colors \"false\"\n";
+  out += "set_key palette \"[";
+  for (int slot = 0; slot < 16; ++slot) {
+    out += (slot > 0 ? ", '" : "'") + Hex(theme.slots[slot]) + "'";
+  }
+  out += "]\"\n";
+  out += "set_key foreground-color \"'" + Hex(theme.foreground) + "'\"\n";
+  out += "set_key background-color \"'" + Hex(theme.background) + "'\"\n";
+  out += "set_key bold-color-same-as-fg \"true\"\n";
+  out += "set_key cursor-colors-set \"true\"\n";
+  out += "set_key cursor-background-color \"'" + Hex(theme.cursor) + "'\"\n";
+  out += "set_key cursor-foreground-color \"'" + Hex(theme.background) + "'\"\n";
+  out +=
+      "list=$(dconf read \"$base/list\")\n"
+      "case \"$list\" in\n"
+      "  ''|'@as []') list=\"['b1dcc9dd-5262-4d8d-a863-c897e6d979b9', '$id']\" ;;\n"
+      "  *) list=\"${list%]}, '$id']\" ;;\n"
+      "esac\n"
+      "dconf write \"$base/list\" \"$list\"\n"
+      "echo \"gnome-terminal has a new profile: " + name + "\"\n";
+  return out;
+}
+
+Reading ReadTilix(const std::string& text, Theme* theme) {
+  Names names = Numbered("palette/");
+  names.foreground = "foreground-color";
+  names.background = "background-color";
+  names.cursor = "cursor-background-color";
+  return FromSyntax(ParseJson, text, names, theme);
+}
+
+std::string WriteTilix(const Theme& theme, const std::string& name) {
+  std::string out = "{\n" + JsonMember("  ", "name", name);
+  out += JsonMember("  ", "comment", kMadeBy);
+  out += "  \"use-theme-colors\": false,\n";
+  out += JsonMember("  ", "foreground-color", Hex(theme.foreground));
+  out += JsonMember("  ", "background-color", Hex(theme.background));
+  out += "  \"use-cursor-color\": true,\n";
+  out += JsonMember("  ", "cursor-background-color", Hex(theme.cursor));
+  out += JsonMember("  ", "cursor-foreground-color", Hex(theme.background));
+  out += "  \"palette\": [\n";
+  for (int slot = 0; slot < 16; ++slot) {
+    out += "    \"" + Hex(theme.slots[slot]) + (slot < 15 ? "\",\n" : "\"\n");
+  }
+  return out + "  ]\n}\n";
+}
+
+const char* const kVscodeNames[8] = {"Black", "Red",     "Green", "Yellow",
+                                      "Blue",  "Magenta", "Cyan",  "White"};
+const char kVscodeSection[] = "workbench.colorCustomizations";
+
+// VS Code's settings.json, or only the object of its colour customisations.
+Reading ReadVscode(const std::string& text, Theme* theme) {
+  Values values;
+  std::string problem;
+  if (!ParseJson(text, &values, &problem)) return NotThisFormat(problem);
+  const std::string prefix = std::string(kVscodeSection) + "/";
+  Values colors;
+  for (const auto& [key, value] : values) {
+    colors[key.rfind(prefix, 0) == 0 ? key.substr(prefix.size()) : key] = value;
+  }
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] =
+        std::string(slot < 8 ? "terminal.ansi" : "terminal.ansiBright") + kVscodeNames[slot % 8];
+  }
+  names.foreground = "terminal.foreground";
+  names.background = "terminal.background";
+  names.cursor = "terminalCursor.foreground";
+  return FromValues(colors, names, theme);
+}
+
+std::string WriteVscode(const Theme& theme) {
+  std::string out = "{\n  \"" + std::string(kVscodeSection) + "\": {\n";
+  out += JsonMember("    ", "terminal.foreground", Hex(theme.foreground));
+  out += JsonMember("    ", "terminal.background", Hex(theme.background));
+  out += JsonMember("    ", "terminalCursor.foreground", Hex(theme.cursor));
+  for (int slot = 0; slot < 16; ++slot) {
+    out += JsonMember(
+        "    ",
+        std::string(slot < 8 ? "terminal.ansi" : "terminal.ansiBright") + kVscodeNames[slot % 8],
+        Hex(theme.slots[slot]), slot == 15);
+  }
+  return out + "  }\n}\n";
+}
+
+// base16's sixteen colours are not the terminal's: its own templates show base00 as slot 0,
+// base08 red, base0B green, base0A yellow, base0D blue, base0E magenta, base0C cyan, base05
+// white, base03 bright black and base07 bright white; bright red .. bright cyan repeat the
+// plain ones. The foreground and cursor are base05, the background base00.
+constexpr int kBase16OfSlot[16] = {0x0, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x5,
+                                   0x3, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x7};
+
+std::string Base16Name(int base) {
+  char name[8];
+  snprintf(name, sizeof name, "base%02X", base);
+  return name;
+}
+
+// The classic scheme files name base00 .. base0F at the top; the newer (tinted) ones under
+// "palette".
+Reading ReadBase16(const std::string& text, Theme* theme) {
+  Values values;
+  std::string problem;
+  if (!ParseYaml(text, &values, &problem)) return NotThisFormat(problem);
+  Values bases;
+  for (const auto& [key, value] : values) {
+    bases[key.rfind("palette/", 0) == 0 ? key.substr(8) : key] = value;
+  }
+  Names all = Numbered("");
+  for (int base = 0; base < 16; ++base) all.slots[base] = Base16Name(base);
+  // Every base must be a colour, though only ten of them reach the terminal.
+  Theme by_base;
+  Reading reading = FromValues(bases, all, &by_base);
+  if (reading.verdict != Verdict::kRead) return reading;
+  for (int slot = 0; slot < 16; ++slot) theme->slots[slot] = by_base.slots[kBase16OfSlot[slot]];
+  theme->foreground = theme->cursor = by_base.slots[0x5];
+  theme->background = by_base.slots[0x0];
+  return Read();
+}
+
+// The six bases no slot shows are made between their neighbours: base01 and base02 on the
+// way from base00 to base03, base04 between base03 and base05, base06 between base05 and
+// base07, orange base09 between red and yellow, brown base0F between red and black.
+std::string WriteBase16(const Theme& theme, const std::string& name) {
+  Rgb8 bases[16];
+  for (int slot = 15; slot >= 0; --slot) bases[kBase16OfSlot[slot]] = theme.slots[slot];
+  bases[0x1] = Blend(bases[0x0], bases[0x3], 1, 3);
+  bases[0x2] = Blend(bases[0x0], bases[0x3], 2, 3);
+  bases[0x4] = Blend(bases[0x3], bases[0x5], 1, 2);
+  bases[0x6] = Blend(bases[0x5], bases[0x7], 1, 2);
+  bases[0x9] = Blend(bases[0x8], bases[0xA], 1, 2);
+  bases[0xF] = Blend(bases[0x8], bases[0x0], 1, 2);
+  std::string out = std::string("# ") + kMadeBy + "\nsystem: \"base16\"\nname: \"" + name +
+                    "\"\nauthor: \"palload\"\npalette:\n";
+  for (int base = 0; base < 16; ++base) {
+    out += "  " + Base16Name(base) + ": \"" + Hex(bases[base]) + "\"\n";
+  }
+  return out;
+}
+
+bool IsText(const std::string& bytes) { return bytes.find('\0') == std::string::npos; }
+
+// Tried in this order for a file of no named format: each text format before the palette
+// file, and those whose names could appear in another's file after it (gnome-terminal's
+// "palette" list is also Tilix's key).
+const Format kTryOrder[] = {
+    Format::kSetvtrgb,  Format::kXresources,    Format::kKitty,      Format::kAlacritty,
+    Format::kAlacrittyYaml, Format::kWindowsTerminal, Format::kSh,   Format::kGhostty,
+    Format::kWezterm,   Format::kFoot,          Format::kIterm2,     Format::kKonsole,
+    Format::kXfce4Terminal, Format::kTilix,     Format::kVscode,     Format::kBase16,
+    Format::kGnomeTerminal, Format::kPal,
+};
+
+}  // namespace
+
+std::string Described(Format format) {
+  return format == Format::kPal ? std::string("a palette file")
+                                : std::string("a ") + InfoOf(format).name + " theme";
+}
+
+const FormatInfo* FindFormat(const char* name) {
+  for (const FormatInfo& info : kFormats) {
+    if (strcmp(info.name, name) == 0) return &info;
+  }
+  return nullptr;
+}
+
+const FormatInfo& InfoOf(Format format) {
+  for (const FormatInfo& info : kFormats) {
+    if (info.format == format) return info;
+  }
+  return kFormats[0];
+}
+
+uint8_t To6Bits(uint8_t value) { return term::ScaleHexTo6(value, 2); }
+uint8_t To8Bits(uint8_t value) { return term::Scale6To8(value); }
+
+std::string NameFromPath(const char* path) {
+  const char* base = strrchr(path, '/');
+  base = base != nullptr ? base + 1 : path;
+  const char* dot = strrchr(base, '.');
+  size_t length = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : strlen(base);
+  std::string name;
+  for (size_t i = 0; i < length; ++i) {
+    char c = base[i];
+    bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                strchr(" ._-+()", c) != nullptr;
+    name += kept ? c : '_';
+  }
+  return name.empty() ? "palette" : name;
+}
+
+std::string SlotSequences(const Theme& theme, bool console) {
+  std::string out;
+  char text[40];
+  for (int slot = 0; slot < 16; ++slot) {
+    const Rgb8& c = theme.slots[slot];
+    if (!console) {
+      term::AppendOsc4Color(slot, c, &out);
+      continue;
+    }
+    // The console's own: ESC ] P, one hex digit for the slot, then rrggbb, no terminator.
+    snprintf(text, sizeof text, "\x1b]P%x%02x%02x%02x", slot, c.red, c.green, c.blue);
+    out += text;
+  }
+  return out;
+}
+
+Reading Read(Format format, const std::string& bytes, Theme* theme) {
+  if (format == Format::kPal) return ReadPal(bytes, theme);
+  if (bytes.size() > kMaxThemeBytes) return NotThisFormat("larger than a theme can be");
+  if (!IsText(bytes)) return NotThisFormat("not text");
+  switch (format) {
+    case Format::kPal: break;
+    case Format::kSetvtrgb: return ReadSetvtrgb(bytes, theme);
+    case Format::kXresources: return ReadXresources(bytes, theme);
+    case Format::kKitty: return ReadKitty(bytes, theme);
+    case Format::kAlacritty: return FromSyntax(ParseToml, bytes, AlacrittyNames(), theme);
+    case Format::kAlacrittyYaml: return FromSyntax(ParseYaml, bytes, AlacrittyNames(), theme);
+    case Format::kWindowsTerminal: return ReadWindowsTerminal(bytes, theme);
+    case Format::kSh: return ReadSh(bytes, theme);
+    case Format::kGhostty: return ReadGhostty(bytes, theme);
+    case Format::kWezterm: return ReadWezterm(bytes, theme);
+    case Format::kFoot: return ReadFoot(bytes, theme);
+    case Format::kIterm2: return ReadIterm2(bytes, theme);
+    case Format::kKonsole: return ReadKonsole(bytes, theme);
+    case Format::kXfce4Terminal: return ReadXfce4Terminal(bytes, theme);
+    case Format::kGnomeTerminal: return ReadGnomeTerminal(bytes, theme);
+    case Format::kTilix: return ReadTilix(bytes, theme);
+    case Format::kVscode: return ReadVscode(bytes, theme);
+    case Format::kBase16: return ReadBase16(bytes, theme);
+  }
+  return NotThisFormat("an unknown format");
+}
+
+Recognition ReadAny(const std::string& bytes, Theme* theme) {
+  Reading as_pal{Verdict::kNotThisFormat, std::string()};
+  for (Format format : kTryOrder) {
+    Reading reading = Read(format, bytes, theme);
+    if (reading.verdict == Verdict::kRead) return Recognition{true, format, std::string()};
+    if (reading.verdict == Verdict::kFaulty) {
+      return Recognition{false, format, "not " + Described(format) + ": " + reading.problem};
+    }
+    if (format == Format::kPal) as_pal = reading;
+  }
+  std::string problem = "not a palette file: " + as_pal.problem + "; nor a theme of ";
+  for (int i = 1; i < kFormatCount; ++i) {
+    problem += std::string(i > 1 ? ", " : "") + kFormats[i].name;
+  }
+  if (bytes.size() > kMaxThemeBytes) problem += ", which are never this large";
+  return Recognition{false, Format::kPal, problem};
+}
+
+std::string Write(Format format, const Theme& theme, const std::string& name) {
+  static const char* const kXresourcesExtras[3] = {"foreground", "background", "cursorColor"};
+  static const char* const kKittyExtras[3] = {"foreground", "background", "cursor"};
+  switch (format) {
+    case Format::kPal: return WritePal(theme);
+    case Format::kSetvtrgb: return WriteSetvtrgb(theme);
+    case Format::kXresources: return NumberedLines(theme, "!", "*", ": ", kXresourcesExtras);
+    case Format::kKitty: return NumberedLines(theme, "#", "", " ", kKittyExtras);
+    case Format::kAlacritty: return Alacritty(theme, false);
+    case Format::kAlacrittyYaml: return Alacritty(theme, true);
+    case Format::kWindowsTerminal: return WriteWindowsTerminal(theme, name);
+    case Format::kSh: return WriteSh(theme);
+    case Format::kGhostty: return WriteGhostty(theme);
+    case Format::kWezterm: return WriteWezterm(theme, name);
+    case Format::kFoot: return WriteFoot(theme);
+    case Format::kIterm2: return WriteIterm2(theme);
+    case Format::kKonsole: return WriteKonsole(theme, name);
+    case Format::kXfce4Terminal: return WriteXfce4Terminal(theme, name);
+    case Format::kGnomeTerminal: return WriteGnomeTerminal(theme, name);
+    case Format::kTilix: return WriteTilix(theme, name);
+    case Format::kVscode: return WriteVscode(theme);
+    case Format::kBase16: return WriteBase16(theme, name);
+  }
+  return std::string();
+}
+
+}  // namespace themes

@@ -1,0 +1,33 @@
+// The few syntaxes that terminal themes are written in, each read into one flat table: every
+// scalar under its path, the keys joined by '/' ("colors/normal/black"), list items by their
+// index ("colors/ansi/0"). Only what themes use is read: a file outside that subset is
+// refused with the line where it leaves it, never guessed at.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace themes {
+
+using Values = std::map<std::string, std::string>;
+
+// Each returns false with `problem` set ("line 3: ...") where the text is not the syntax.
+// A key given twice keeps its last value, as the programs that read these files do.
+
+// [section] headers and key=value lines; '#' and ';' begin comment lines. Keys outside a
+// section stand alone; inside one, "section/key".
+bool ParseIni(const std::string& text, Values* values, std::string* problem);
+// TOML's tables, dotted keys, strings, arrays and inline tables; other values as written.
+bool ParseToml(const std::string& text, Values* values, std::string* problem);
+// YAML's block mappings (indented by spaces) with plain or quoted scalars.
+bool ParseYaml(const std::string& text, Values* values, std::string* problem);
+// JSON, with the comments and trailing commas of the settings files that allow them.
+bool ParseJson(const std::string& text, Values* values, std::string* problem);
+// An XML property list: dictionaries, arrays and their scalars.
+bool ParsePlist(const std::string& text, Values* values, std::string* problem);
+
+// The text split at line ends (LF or CR LF).
+std::string NextLine(const std::string& text, size_t* position);
+std::string Trimmed(const std::string& text);
+
+}  // namespace themes

@@ -1,0 +1,103 @@
+// A terminal's colour theme and the files other programs keep it in: one reader and one
+// writer for each format, the palette file of paledit among them. Colours are eight bits a
+// channel, in the ANSI order that every format but the palette file uses: slot 1 is red and
+// slot 4 blue, where VGA colour 1 is blue and 4 red.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/terminal/terminal_palette.h"
+
+namespace themes {
+
+using term::Rgb8;
+
+struct Theme {
+  Rgb8 slots[16];  // ANSI 0 black .. 7 white, 8..15 their bright forms
+  // Where a file names none: the foreground and the cursor are slot 7, the background slot 0,
+  // the ordinary text of a text screen.
+  Rgb8 foreground, background, cursor;
+};
+
+enum class Format {
+  kPal,
+  kSetvtrgb,
+  kXresources,
+  kKitty,
+  kAlacritty,
+  kAlacrittyYaml,
+  kWindowsTerminal,
+  kSh,
+  kGhostty,
+  kWezterm,
+  kFoot,
+  kIterm2,
+  kKonsole,
+  kXfce4Terminal,
+  kGnomeTerminal,
+  kTilix,
+  kVscode,
+  kBase16,
+};
+
+struct FormatInfo {
+  const char* name;  // as the command line gives it
+  Format format;
+  const char* what;     // one line for --help
+  const char* example;  // a command line that uses it, for --help
+};
+extern const FormatInfo kFormats[];
+extern const int kFormatCount;
+
+// The format called `name`, or nullptr.
+const FormatInfo* FindFormat(const char* name);
+const FormatInfo& InfoOf(Format format);
+// "a palette file", "a kitty theme": what a file of the format is called in a message.
+std::string Described(Format format);
+
+// No theme is larger; a longer file is refused without being read whole.
+constexpr size_t kMaxThemeBytes = 1 << 20;
+
+enum class Verdict {
+  kRead,
+  kNotThisFormat,  // nothing in it is this format's
+  kFaulty,         // this format's, but a colour is missing or malformed
+};
+struct Reading {
+  Verdict verdict;
+  std::string problem;  // why it was not read: "no color5", "line 3: a string is not closed"
+};
+
+// `bytes` read as `format`: the theme, or why not.
+Reading Read(Format format, const std::string& bytes, Theme* theme);
+
+struct Recognition {
+  bool read;
+  Format format;        // what it was read as; when not read, the format it seemed to be
+  std::string problem;  // when not read: the whole reason, to follow "FILE is "
+};
+// `bytes` read as whatever format they are in. A text format is tried before the palette
+// file, which any 48 bytes in range would be.
+Recognition ReadAny(const std::string& bytes, Theme* theme);
+
+// `theme` in `format`. `name` names the theme where the format has a name: one that
+// NameFromPath made, which every format holds as it is.
+std::string Write(Format format, const Theme& theme, const std::string& name);
+
+// The name of a theme taken from a file's path: its base name without the extension, each
+// byte outside letters, digits, blank and ._-+() as an underscore.
+std::string NameFromPath(const char* path);
+
+// The sequences that set the 16 slots of a terminal to the theme's colours: OSC 4, or the
+// Linux console's own escape when `console`.
+std::string SlotSequences(const Theme& theme, bool console);
+
+// An 8-bit channel rounded to the palette file's six bits, and six bits back to eight as the
+// terminal shows them.
+uint8_t To6Bits(uint8_t value);
+uint8_t To8Bits(uint8_t value);
+
+}  // namespace themes

@@ -1,0 +1,46 @@
+// Every theme reader fed any bytes: none may crash, and whatever a reader takes, its writer
+// writes so that the reader takes it again as the same theme.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "themes/theme.h"
+
+namespace {
+
+bool Same(const themes::Theme& a, const themes::Theme& b) {
+  for (int slot = 0; slot < 16; ++slot) {
+    if (a.slots[slot] != b.slots[slot]) return false;
+  }
+  return a.foreground == b.foreground && a.background == b.background && a.cursor == b.cursor;
+}
+
+void Check(bool holds) {
+  if (!holds) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  themes::Theme theme;
+  themes::Recognition recognition = themes::ReadAny(bytes, &theme);
+  Check(recognition.read == recognition.problem.empty());
+  for (int i = 0; i < themes::kFormatCount; ++i) {
+    themes::Format format = themes::kFormats[i].format;
+    themes::Reading reading = themes::Read(format, bytes, &theme);
+    Check((reading.verdict == themes::Verdict::kRead) == reading.problem.empty());
+    if (reading.verdict != themes::Verdict::kRead) continue;
+    // Once written, a theme is in the form the format keeps (six bits, base16's slots), so
+    // a second round changes nothing.
+    themes::Theme once, twice;
+    Check(themes::Read(format, themes::Write(format, theme, "fuzz"), &once).verdict ==
+          themes::Verdict::kRead);
+    Check(themes::Read(format, themes::Write(format, once, "fuzz"), &twice).verdict ==
+          themes::Verdict::kRead);
+    Check(Same(once, twice));
+  }
+  return 0;
+}

@@ -1,0 +1,324 @@
+// The readers and writers of every theme format: what each writes it reads back, a sample of
+// each program's own file reads as the colours it names, and a faulty one is refused by
+// palload with a message that names the format and what is wrong.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "palload/palload_support.h"
+#include "themes/theme.h"
+
+namespace {
+
+using palload_test::Folder;
+using palload_test::Ran;
+using palload_test::RunProgram;
+using themes::Format;
+using themes::Rgb8;
+using themes::Theme;
+
+// Which of foreground (f), background (b) and cursor (c) a format keeps; the others come
+// back derived from slots 7 and 0.
+struct Kept {
+  Format format;
+  const char* extras;
+};
+const Kept kEveryFormat[] = {
+    {Format::kPal, ""},           {Format::kSetvtrgb, ""},          {Format::kXresources, "fbc"},
+    {Format::kKitty, "fbc"},      {Format::kAlacritty, "fbc"},      {Format::kAlacrittyYaml, "fbc"},
+    {Format::kWindowsTerminal, "fbc"}, {Format::kSh, ""},           {Format::kGhostty, "fbc"},
+    {Format::kWezterm, "fbc"},    {Format::kFoot, "fbc"},           {Format::kIterm2, "fbc"},
+    {Format::kKonsole, "fb"},     {Format::kXfce4Terminal, "fbc"},  {Format::kGnomeTerminal, "fbc"},
+    {Format::kTilix, "fbc"},      {Format::kVscode, "fbc"},         {Format::kBase16, ""},
+};
+
+std::string Hex(const Rgb8& c) {
+  char text[8];
+  snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+  return text;
+}
+
+std::string Shown(const Theme& theme) {
+  std::string text;
+  for (const Rgb8& c : theme.slots) text += Hex(c) + " ";
+  return text + "fg " + Hex(theme.foreground) + " bg " + Hex(theme.background) + " cursor " +
+         Hex(theme.cursor);
+}
+
+// What a format gives back of `theme`: the palette file keeps six bits a channel, rounded;
+// base16 has no bright red .. bright cyan of its own (its templates repeat the plain ones);
+// the extras a format does not keep are derived.
+Theme Expected(const Kept& kept, const Theme& theme) {
+  Theme expected = theme;
+  for (Rgb8& c : expected.slots) {
+    if (kept.format != Format::kPal) break;
+    for (uint8_t* channel : {&c.red, &c.green, &c.blue}) {
+      int six = (*channel * 63 + 127) / 255;
+      *channel = static_cast<uint8_t>(six * 4 + six / 16);
+    }
+  }
+  if (kept.format == Format::kBase16) {
+    for (int slot = 9; slot <= 14; ++slot) expected.slots[slot] = expected.slots[slot - 8];
+  }
+  std::string extras = kept.extras;
+  if (extras.find('f') == std::string::npos) expected.foreground = expected.slots[7];
+  if (extras.find('b') == std::string::npos) expected.background = expected.slots[0];
+  if (extras.find('c') == std::string::npos) expected.cursor = expected.foreground;
+  return expected;
+}
+
+Theme Palette(uint32_t seed) {
+  Theme theme;
+  uint32_t state = seed;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<uint8_t>(state >> 16);
+  };
+  for (Rgb8& c : theme.slots) c = Rgb8{next(), next(), next()};
+  theme.foreground = Rgb8{next(), next(), next()};
+  theme.background = Rgb8{next(), next(), next()};
+  theme.cursor = Rgb8{next(), next(), next()};
+  return theme;
+}
+
+// The edges: every channel 0 or 255, and each slot different.
+Theme Edges() {
+  Theme theme;
+  for (int slot = 0; slot < 16; ++slot) {
+    theme.slots[slot] = Rgb8{static_cast<uint8_t>(slot & 1 ? 255 : 0),
+                             static_cast<uint8_t>(slot & 2 ? 255 : 0),
+                             static_cast<uint8_t>(slot & 4 ? 255 : slot & 8 ? 1 : 0)};
+  }
+  theme.foreground = Rgb8{255, 255, 255};
+  theme.background = Rgb8{0, 0, 0};
+  theme.cursor = Rgb8{255, 0, 0};
+  return theme;
+}
+
+TEST(Themes, EveryFormatReadsBackWhatItWrote) {
+  const Theme kPalettes[] = {Edges(), Palette(1), Palette(2), Palette(3)};
+  for (const Kept& kept : kEveryFormat) {
+    for (const Theme& theme : kPalettes) {
+      const char* name = themes::InfoOf(kept.format).name;
+      SCOPED_TRACE(std::string(name) + ": " + Shown(theme));
+      std::string written = themes::Write(kept.format, theme, "Mine");
+      Theme read;
+      themes::Reading reading = themes::Read(kept.format, written, &read);
+      ASSERT_EQ(reading.verdict, themes::Verdict::kRead) << reading.problem << "\n" << written;
+      EXPECT_EQ(Shown(read), Shown(Expected(kept, theme)));
+      // And found by its content alone, as that format.
+      Theme found;
+      themes::Recognition recognition = themes::ReadAny(written, &found);
+      ASSERT_TRUE(recognition.read) << recognition.problem;
+      EXPECT_EQ(themes::InfoOf(recognition.format).name, std::string(name));
+      EXPECT_EQ(Shown(found), Shown(read));
+    }
+  }
+}
+
+std::string Sample(const std::string& file) {
+  std::ifstream in(std::string(SAMPLES_DIR) + "/" + file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The samples name slot i (17i, 255 - 17i, 8i), and foreground e0e1e2, background 101112 and
+// cursor ff8000 where their format has them, each in one of the forms the program reads.
+struct SampleFile {
+  Format format;
+  const char* file;
+};
+const SampleFile kSamples[] = {
+    {Format::kSetvtrgb, "vtrgb"},
+    {Format::kXresources, "Xresources"},
+    {Format::kKitty, "kitty.conf"},
+    {Format::kAlacritty, "alacritty.toml"},
+    {Format::kAlacrittyYaml, "alacritty.yml"},
+    {Format::kWindowsTerminal, "windows-terminal.json"},
+    {Format::kSh, "palette.sh"},
+    {Format::kGhostty, "ghostty"},
+    {Format::kWezterm, "wezterm.toml"},
+    {Format::kFoot, "foot.ini"},
+    {Format::kIterm2, "Mine.itermcolors"},
+    {Format::kKonsole, "Mine.colorscheme"},
+    {Format::kXfce4Terminal, "terminalrc"},
+    {Format::kGnomeTerminal, "gnome-terminal.dconf"},
+    {Format::kTilix, "tilix.json"},
+    {Format::kVscode, "settings.json"},
+    {Format::kBase16, "base16.yaml"},
+};
+
+Theme SampleColors() {
+  Theme theme;
+  for (int i = 0; i < 16; ++i) {
+    theme.slots[i] = Rgb8{static_cast<uint8_t>(17 * i), static_cast<uint8_t>(255 - 17 * i),
+                          static_cast<uint8_t>(8 * i)};
+  }
+  theme.foreground = Rgb8{0xe0, 0xe1, 0xe2};
+  theme.background = Rgb8{0x10, 0x11, 0x12};
+  theme.cursor = Rgb8{0xff, 0x80, 0x00};
+  return theme;
+}
+
+const Kept& KeptBy(Format format) {
+  for (const Kept& kept : kEveryFormat) {
+    if (kept.format == format) return kept;
+  }
+  return kEveryFormat[0];
+}
+
+TEST(Themes, EachProgramsOwnFileReadsAsTheColoursItNames) {
+  ASSERT_EQ(sizeof kSamples / sizeof kSamples[0], sizeof kEveryFormat / sizeof kEveryFormat[0] - 1)
+      << "a sample of every format but the palette file, which the editor's tests cover";
+  for (const SampleFile& sample : kSamples) {
+    SCOPED_TRACE(sample.file);
+    std::string text = Sample(sample.file);
+    ASSERT_FALSE(text.empty());
+    Theme expected = Expected(KeptBy(sample.format), SampleColors());
+    if (sample.format == Format::kBase16) {
+      // base00 .. base0F are the sample's 16 colours; the terminal shows them as base16's
+      // own templates do.
+      const int kBaseOfSlot[16] = {0x0, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x5,
+                                   0x3, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x7};
+      for (int slot = 0; slot < 16; ++slot) {
+        expected.slots[slot] = SampleColors().slots[kBaseOfSlot[slot]];
+      }
+      expected.foreground = expected.cursor = SampleColors().slots[5];
+      expected.background = SampleColors().slots[0];
+    }
+    Theme read;
+    themes::Reading reading = themes::Read(sample.format, text, &read);
+    ASSERT_EQ(reading.verdict, themes::Verdict::kRead) << reading.problem;
+    EXPECT_EQ(Shown(read), Shown(expected));
+    themes::Recognition recognition = themes::ReadAny(text, &read);
+    ASSERT_TRUE(recognition.read) << recognition.problem;
+    EXPECT_EQ(recognition.format, sample.format) << themes::InfoOf(recognition.format).name;
+  }
+}
+
+// A change of the sample's text: the first `from` becomes `to`.
+struct Edit {
+  const char* from;
+  const char* to;
+  const char* named;  // in the message: the colour found missing or malformed
+};
+struct Fault {
+  Format format;
+  const char* file;
+  Edit missing, malformed;
+};
+// Slot 5 is #55aa28 (85, 170, 40), the fourth slot 13 #dd2268.
+const Fault kFaults[] = {
+    {Format::kSetvtrgb, "vtrgb", {"68,85,", "68,", "line 1 has 15"}, {"68,85,", "68,8x5,", "\"8x5\""}},
+    {Format::kXresources, "Xresources", {"*color5: #55aa28\n", "", "color5"},
+     {"#55aa28", "#55aa2g", "color5"}},
+    {Format::kKitty, "kitty.conf", {"color5  #55aa28\n", "", "color5"},
+     {"#55aa28", "#55aa2", "color5"}},
+    {Format::kAlacritty, "alacritty.toml", {"magenta = \"#55aa28\"\n", "", "normal/magenta"},
+     {"#55aa28", "#55zz28", "normal/magenta"}},
+    {Format::kAlacrittyYaml, "alacritty.yml", {"    magenta: '#55aa28'\n", "", "normal/magenta"},
+     {"#55aa28", "55aa28 x", "normal/magenta"}},
+    {Format::kWindowsTerminal, "windows-terminal.json", {"\"purple\"", "\"violet\"", "purple"},
+     {"#55AA28", "#55AA", "purple"}},
+    {Format::kSh, "palette.sh", {"]4;5;", "]4;x5;", "\"5\""}, {"5;rgb:55/aa/28", "5;rgb:55/aa", "\"5\""}},
+    {Format::kGhostty, "ghostty", {"palette = 5=", "palette = 55=", "palette 5"},
+     {"#55aa28", "#55aa28aa", "palette 5"}},
+    {Format::kWezterm, "wezterm.toml", {"    \"#55aa28\", # magenta\n", "", "ansi/7"},
+     {"#55aa28", "magenta", "ansi/5"}},
+    {Format::kFoot, "foot.ini", {"regular5=55aa28\n", "", "regular5"},
+     {"regular5=55aa28", "regular5=55aa2", "regular5"}},
+    {Format::kIterm2, "Mine.itermcolors", {"Ansi 5 Color", "Ansi 5 Colour", "Ansi 5 Color"},
+     {"<real>0.1568627450980392</real>", "<real>1.5</real>", "Ansi 5 Color"}},
+    {Format::kKonsole, "Mine.colorscheme", {"[Color5]\nColor=85,170,40\n", "[Color5]\n", "Color5/"},
+     {"Color=85,170,40", "Color=85,170,400", "Color5/"}},
+    {Format::kXfce4Terminal, "terminalrc", {"rgb(85,170,40);", "", "ColorPalette 15"},
+     {"rgb(85,170,40)", "rgb(85,170)", "ColorPalette 5"}},
+    {Format::kGnomeTerminal, "gnome-terminal.dconf", {"'rgb(85,170,40)', ", "", "palette 15"},
+     {"rgb(85,170,40)", "rgb(85,170,x)", "palette 5"}},
+    {Format::kTilix, "tilix.json", {"        \"#55aa28\",\n", "", "palette/15"},
+     {"#55aa28", "#55aa28ff", "palette/5"}},
+    {Format::kVscode, "settings.json", {"terminal.ansiMagenta", "terminal.ansiPurple", "ansiMagenta"},
+     {"#55aa28", "#5a28", "ansiMagenta"}},
+    {Format::kBase16, "base16.yaml", {"base05: \"55aa28\"\n", "", "base05"},
+     {"55aa28", "55aa2", "base05"}},
+};
+
+std::string Edited(const std::string& text, const Edit& edit) {
+  std::string edited = text;
+  size_t at = edited.find(edit.from);
+  if (at != std::string::npos) edited.replace(at, strlen(edit.from), edit.to);
+  return edited;
+}
+
+// palload refuses each, found by content or named with --from: exit 1, and the message
+// names the file, the format it seems to be and the colour at fault.
+TEST(Themes, AFaultyThemeIsRefusedNamingTheColour) {
+  Folder folder;
+  for (const Fault& fault : kFaults) {
+    const std::string sample = Sample(fault.file);
+    const char* name = themes::InfoOf(fault.format).name;
+    for (const Edit& edit : {fault.missing, fault.malformed}) {
+      SCOPED_TRACE(std::string(fault.file) + ": " + edit.from + " -> " + edit.to);
+      std::string text = Edited(sample, edit);
+      ASSERT_NE(text, sample) << "the edit changes nothing";
+      std::string path = folder.Put(fault.file, text);
+      for (bool named : {false, true}) {
+        std::vector<std::string> argv = {PALLOAD_BINARY, "--export", "kitty"};
+        if (named) argv.insert(argv.end(), {"--from", name});
+        argv.push_back(path);
+        Ran ran = RunProgram(argv);
+        EXPECT_EQ(ran.code, 1) << ran.out;
+        EXPECT_EQ(ran.out, "");
+        EXPECT_NE(ran.err.find("palload: " + path + " is not a " + name + " theme: "),
+                  std::string::npos)
+            << ran.err;
+        EXPECT_NE(ran.err.find(edit.named), std::string::npos) << ran.err;
+      }
+    }
+  }
+}
+
+// Files that are no theme at all: each refused with exit 1 and what was expected, and as a
+// format named with --from, what that format lacks.
+TEST(Themes, AFileOfNoFormatSaysWhatWasExpected) {
+  std::string huge;
+  while (huge.size() <= themes::kMaxThemeBytes) huge += "color0 #000000\n";
+  std::string binary;
+  for (int i = 0; i < 300; ++i) binary += static_cast<char>((i * 37) & 0xFF);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;  // found by content
+    const char* as_kitty;  // with --from kitty
+  };
+  const Case kCases[] = {
+      {"empty", "", "0 bytes long, a palette file has 48", "none of its colours"},
+      {"binary", binary, "it holds a colour outside 0..63", "not text"},
+      {"huge", huge, "; nor a theme of setvtrgb, xresources, kitty, alacritty, alacritty-yaml, windows-terminal, sh, ghostty, wezterm, foot, iterm2, konsole, xfce4-terminal, gnome-terminal, tilix, vscode, base16, which are never this large", "larger than a theme can be"},
+      {"prose", "Dear diary,\ntoday I chose colours.\n", "35 bytes long",
+       "none of its colours"},
+  };
+  Folder folder;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string path = folder.Put("theme", c.bytes);
+    Ran found = RunProgram({PALLOAD_BINARY, "--export", "kitty", path});
+    EXPECT_EQ(found.code, 1);
+    EXPECT_EQ(found.out, "");
+    EXPECT_EQ(found.err.rfind("palload: " + path + " is not a palette file: ", 0), 0u) << found.err;
+    EXPECT_NE(found.err.find(c.message), std::string::npos) << found.err;
+    EXPECT_NE(found.err.find("nor a theme of setvtrgb, xresources, kitty"), std::string::npos)
+        << found.err;
+    Ran named = RunProgram({PALLOAD_BINARY, "--from", "kitty", "--export", "sh", path});
+    EXPECT_EQ(named.code, 1);
+    EXPECT_EQ(named.out, "");
+    EXPECT_NE(named.err.find("palload: " + path + " is not a kitty theme: " + c.as_kitty),
+              std::string::npos)
+        << named.err;
+  }
+}
+
+}  // namespace
