@@ -147,15 +147,15 @@ bool ConsoleMachine::Boot() {
   const std::string log = dir_ + "/qemu.log", kernel_log = dir_ + "/kernel.log";
   // The agent's port waits for us before the machine starts, so its first line is not lost.
   std::vector<std::string> argv = {
-      "timeout", "-k", "5", kMachineSeconds, QEMU_BINARY,
-      "-nodefaults", "-vga", "std", "-accel", "tcg", "-m", "256", "-display", "none",
-      "-no-reboot", "-kernel", CONSOLE_KERNEL, "-initrd", CONSOLE_INITRAMFS,
+      "timeout", "-k", "5", kMachineSeconds, QEMU_BINARY, "-nodefaults", "-vga", "std", "-accel",
+      "tcg", "-m", "256", "-display", "none", "-no-reboot", "-kernel", CONSOLE_KERNEL, "-initrd",
+      CONSOLE_INITRAMFS,
       // Kernel messages go to the second port, never onto the screen under test; a panic
       // ends the machine at once instead of waiting out the time limit.
-      "-append", "console=ttyS1 nomodeset panic=-1",
-      "-monitor", "unix:" + monitor_path + ",server=on,wait=off",
-      "-chardev", "socket,id=agent,path=" + serial_path + ",server=on,wait=on",
-      "-serial", "chardev:agent", "-serial", "file:" + kernel_log};
+      "-append", "console=ttyS1 nomodeset panic=-1", "-monitor",
+      "unix:" + monitor_path + ",server=on,wait=off", "-chardev",
+      "socket,id=agent,path=" + serial_path + ",server=on,wait=on", "-serial", "chardev:agent",
+      "-serial", "file:" + kernel_log};
   std::vector<char*> args;
   for (std::string& argument : argv) args.push_back(argument.data());
   args.push_back(nullptr);

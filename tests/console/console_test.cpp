@@ -1,10 +1,9 @@
 // paledit, colorbar and palload on the VGA text console of a real Linux kernel, judged by the
 // colours of the picture the VGA shows, never by what the programs wrote. Each test is one
 // boot of the machine.
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -26,9 +25,9 @@ using consoletest::Rgb6;
 constexpr int kTitleRow = 7, kTitleColumn = 30;  // "Color (n) Name" above the sample
 constexpr int kBarRow = 4;                       // the middle row of the colour bar
 constexpr int kSampleRow = 10, kSampleColumn = 30;
-constexpr int kSliderRows[3] = {15, 17, 19};     // red, green, blue
+constexpr int kSliderRows[3] = {15, 17, 19};  // red, green, blue
 constexpr int kValueColumn = 72;
-constexpr int kThumbZeroColumn = 70;             // the thumb of value 0; larger values lie left
+constexpr int kThumbZeroColumn = 70;  // the thumb of value 0; larger values lie left
 
 constexpr Rgb6 kBlack = {0, 0, 0}, kLightGrey = {42, 42, 42}, kDarkGrey = {21, 21, 21},
                kLightGreen = {21, 63, 21}, kLightCyan = {21, 63, 63}, kWhite = {63, 63, 63};
@@ -81,14 +80,16 @@ class ConsoleTest : public ::testing::Test {
     return picture;
   }
 
-  void Press(const std::vector<std::string>& keys) {
-    ASSERT_TRUE(machine_.Press(keys)) << machine_.error();
+  ::testing::AssertionResult Press(const std::vector<std::string>& keys) {
+    if (machine_.Press(keys)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << machine_.error();
   }
 
-  void WaitForText(int row, int column, const std::string& text) {
-    ASSERT_TRUE(machine_.WaitForText(row, column, text))
-        << "row " << row << " never read \"" << text << "\" at column " << column << ": \""
-        << machine_.Row(row) << "\"";
+  ::testing::AssertionResult WaitForText(int row, int column, const std::string& text) {
+    if (machine_.WaitForText(row, column, text)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "row " << row << " never read \"" << text << "\" at column " << column << ": \""
+           << machine_.Row(row) << "\"";
   }
 
   // The red, green and blue numbers beside the sliders.
@@ -140,14 +141,20 @@ class ConsoleTest : public ::testing::Test {
 TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
   const std::vector<Rgb6> start = StartColors();
   ASSERT_EQ(machine_.Ask("start paledit").compare(0, 8, "started "), 0);
-  WaitForText(kTitleRow, kTitleColumn, "Color (0) Black");
+  ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (0) Black"));
   {
     SCOPED_TRACE("at start");
     Picture picture = Dump();
     ExpectColorBar(picture, start, 0);
-    // Value 0 on all three sliders: the thumbs, white on white, side by side at the right end.
+    // Value 0 on all three sliders: the thumbs, white on white, at the right end. QEMU's VGA
+    // shows the blink bit as a bright background, a real one blinks with it: a thumb is a
+    // full block, whose background never shows, so it goes without.
     for (int row : kSliderRows) {
       EXPECT_TRUE(CellShows(picture, row, kThumbZeroColumn, {kWhite})) << "a thumb";
+      EXPECT_EQ(
+          machine_.Ask("attribute " + std::to_string(row) + " " + std::to_string(kThumbZeroColumn)),
+          "attribute 7f")
+          << "a thumb's VGA attribute";
     }
     struct Text {
       int row, column;
@@ -169,31 +176,31 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
   }
   // Del walks through the colours: each one's sample in its own colour.
   for (int color = 1; color < 16; ++color) {
-    Press({"delete"});
-    WaitForText(kTitleRow, kTitleColumn, "Color (" + std::to_string(color) + ") ");
+    ASSERT_TRUE(Press({"delete"}));
+    ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (" + std::to_string(color) + ") "));
     EXPECT_TRUE(CellShows(Dump(), kSampleRow, kSampleColumn, {start[color]}))
         << "colour " << color << "'s sample";
   }
 
   // On to colour 1 and its blue slider; one step up.
-  Press({"delete", "delete", "down", "down", "left"});
-  WaitForText(kSliderRows[2], kValueColumn, "43");
+  ASSERT_TRUE(Press({"delete", "delete", "down", "down", "left"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[2], kValueColumn, "43"));
   std::vector<Rgb6> edited = start;
   edited[1] = Rgb6{0, 0, 43};
   {
     SCOPED_TRACE("colour 1 with blue 43");
     ExpectColorBar(Dump(), edited, 1);
   }
-  Press({"f5"});
-  WaitForText(kSliderRows[2], kValueColumn, "42");
+  ASSERT_TRUE(Press({"f5"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[2], kValueColumn, "42"));
   {
     SCOPED_TRACE("F5");
     ExpectColorBar(Dump(), start, 1);
   }
-  Press({"left"});
-  WaitForText(kSliderRows[2], kValueColumn, "43");
-  Press({"f6"});
-  WaitForText(kSliderRows[2], kValueColumn, "42");
+  ASSERT_TRUE(Press({"left"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[2], kValueColumn, "43"));
+  ASSERT_TRUE(Press({"f6"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[2], kValueColumn, "42"));
   {
     SCOPED_TRACE("F6 after an edit");
     ExpectColorBar(Dump(), start, 1);
@@ -204,14 +211,14 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
     uint8_t level = platform::GrayOf(color.red, color.green, color.blue);
     grey.push_back(Rgb6{level, level, level});
   }
-  Press({"alt-g"});
-  WaitForText(kSliderRows[0], kValueColumn, std::to_string(grey[1].red) + " ");
+  ASSERT_TRUE(Press({"alt-g"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[0], kValueColumn, std::to_string(grey[1].red) + " "));
   {
     SCOPED_TRACE("Alt-G");
     ExpectColorBar(Dump(), grey, 1);
   }
-  Press({"f7"});
-  WaitForText(kSliderRows[0], kValueColumn, "0 ");
+  ASSERT_TRUE(Press({"f7"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[0], kValueColumn, "0 "));
   {
     SCOPED_TRACE("F7 after Alt-G");
     ExpectColorBar(Dump(), start, 1);
@@ -219,15 +226,15 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
   const uint8_t kGray1[16] = {0, 19, 21, 23, 25, 28, 31, 34, 38, 42, 46, 49, 52, 56, 60, 63};
   std::vector<Rgb6> gray1;
   for (uint8_t level : kGray1) gray1.push_back(Rgb6{level, level, level});
-  Press({"f8", "ret"});
-  WaitForText(kSliderRows[0], kValueColumn, "19");
+  ASSERT_TRUE(Press({"f8", "ret"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[0], kValueColumn, "19"));
   {
     SCOPED_TRACE("F8 Enter");
     ExpectColorBar(Dump(), gray1, 1);
   }
   // Del after Alt-R: once colour 2 is selected, Alt-R's colours are all drawn.
-  Press({"alt-r", "delete"});
-  WaitForText(kTitleRow, kTitleColumn, "Color (2) ");
+  ASSERT_TRUE(Press({"alt-r", "delete"}));
+  ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (2) "));
   {
     SCOPED_TRACE("Alt-R");
     Rgb6 random = SliderValues();
@@ -240,7 +247,7 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
   }
 
   // Back to colour 1: the default colours, one step more blue in colour 1, and away.
-  Press({"insert", "f7", "left", "f10"});
+  ASSERT_TRUE(Press({"insert", "f7", "left", "f10"}));
   EXPECT_EQ(machine_.Ask("wait"), "exit 0");
   ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
   int row, column;
@@ -250,7 +257,8 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
 }
 
 // colorbar's blocks in the console's own colours; palload's palette on the same blocks at
-// once; paledit starts from the palette palload left.
+// once; paledit starts from the palette palload left, and edits it where the console refuses
+// its colour map.
 TEST_F(ConsoleTest, ColorbarAndPalloadOnTheConsole) {
   ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
   int row, column;
@@ -280,13 +288,32 @@ TEST_F(ConsoleTest, ColorbarAndPalloadOnTheConsole) {
   }
 
   ASSERT_EQ(machine_.Ask("start paledit").compare(0, 8, "started "), 0);
-  WaitForText(kTitleRow, kTitleColumn, "Color (0) Black");
+  ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (0) Black"));
   {
     SCOPED_TRACE("paledit after palload");
     ExpectColorBar(Dump(), file_colors, 0);
   }
-  Press({"f10"});
+  ASSERT_TRUE(Press({"f10"}));
   EXPECT_EQ(machine_.Ask("wait"), "exit 0");
+
+  // Another user, to whom the console refuses its colour map: paledit sets the colours with
+  // the console's escape instead, they show at once and stay for the next program.
+  ASSERT_EQ(machine_.Ask("stranger paledit").compare(0, 8, "started "), 0);
+  ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (0) Black"));
+  std::vector<Rgb6> edited = file_colors;
+  ++edited[1].blue;
+  ASSERT_TRUE(Press({"delete", "down", "down", "left"}));
+  ASSERT_TRUE(WaitForText(kSliderRows[2], kValueColumn, std::to_string(edited[1].blue)));
+  {
+    SCOPED_TRACE("paledit by the console's escape, colour 1 one step more blue");
+    ExpectColorBar(Dump(), edited, 1);
+  }
+  ASSERT_TRUE(Press({"f10"}));
+  EXPECT_EQ(machine_.Ask("wait"), "exit 0");
+  ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
+  ASSERT_TRUE(FindColorbar(&row, &column));
+  SCOPED_TRACE("colorbar after paledit by the console's escape");
+  ExpectColorbarBlocks(Dump(), row, column, edited);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ chmod 755 "$work"
 chown _apt "$work" 2>/dev/null || true
 # The metapackage names the versioned package that holds the kernel.
 apt-get download -q linux-image-amd64
-image=$(dpkg-deb -f linux-image-amd64_*.deb Depends | grep -o 'linux-image-[^ ,]*-amd64' | head -n 1)
+depends=$(dpkg-deb -f linux-image-amd64_*.deb Depends)
+image=$(echo "$depends" | grep -o "linux-image-[^ ,]*-amd64" | head -n 1)
 apt-get download -q "$image"
 dpkg-deb -x "$image"_*.deb unpacked
 mv unpacked/boot/vmlinuz-* "$dir/vmlinuz.new"

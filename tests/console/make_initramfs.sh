@@ -8,10 +8,14 @@ shift
 here=$(dirname "$0")
 root=$(mktemp -d "$output.XXXXXX")
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root/bin" "$root/dev" "$root/proc" "$root/work" "$root/usr/share/terminfo"
+chmod 755 "$root"  # the root directory of the machine, open to its second user
+mkdir -p "$root/bin" "$root/dev" "$root/etc" "$root/proc" "$root/work" "$root/usr/share/terminfo"
 cp "$(command -v busybox)" "$root/bin/busybox"
-for applet in sh setsid stty dd xxd mount; do ln -s busybox "$root/bin/$applet"; done
+for applet in sh setsid su chmod stty dd xxd mount; do ln -s busybox "$root/bin/$applet"; done
 cp "$here/agent.sh" "$root/init"
+echo "root:x:0:0::/work:/bin/sh" >"$root/etc/passwd"
+echo "guest:x:1000:1000::/work:/bin/sh" >>"$root/etc/passwd"
+printf 'root:x:0:\nguest:x:1000:\n' >"$root/etc/group"
 infocmp linux | tic -x -o "$root/usr/share/terminfo" -
 for program in "$@"; do
   cp "$program" "$root/bin/"

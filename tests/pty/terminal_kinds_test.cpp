@@ -36,10 +36,13 @@ TEST(TerminalKinds, LinuxConsoleByNameGetsItsOwnSequencesAndNoQuery) {
   ASSERT_TRUE(Started(terminal, options)) << terminal.ScreenText();
   EXPECT_EQ(terminal.Osc4QueryCount(), 0) << "the console would print a query";
   EXPECT_TRUE(terminal.PaletteSets().empty()) << "no OSC 4 either";
-  // The thumb is white on white: on the console a bright background is the blink bit.
+  // The thumb is a full block in white, the console's bold light grey. Its bright background
+  // would be the blink bit, which a real VGA shows blinking; the block hides it anyway.
   ptytest::Cell thumb = terminal.CellAt(15, 70);
-  EXPECT_EQ(thumb.bg.index, 7);
-  EXPECT_TRUE(thumb.blink);
+  EXPECT_EQ(thumb.glyph, U'\u2588');
+  EXPECT_EQ(thumb.fg.index, 7);
+  EXPECT_TRUE(thumb.bold);
+  EXPECT_FALSE(thumb.blink);
   terminal.Mark();
   ASSERT_TRUE(terminal.Send(kLeft));
   ASSERT_TRUE(terminal.WaitFor(

@@ -188,6 +188,9 @@ void ScreenWriter::ComputeLooks(const CellBuffer& cells, const platform::VgaMode
         glyph = kBlank;
         background = foreground;
       }
+      // Nor does a full block need a bright background there, which a VGA that blinks would
+      // show as a blinking block.
+      if (glyph == kFullBlock && console && !vga.blinking) blink = 0;
       Look& look = wanted_[row][column];
       look.glyph = glyph;
       look.foreground = glyph == kBlank ? kAnyColor : terminal_color_[foreground];
