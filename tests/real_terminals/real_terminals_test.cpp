@@ -51,6 +51,7 @@ constexpr int kBarRows = 3;
 int BarColumn(int color) { return 7 + 4 * color; }
 // The sample of the selected colour fills rows 9..12, columns 9..68.
 constexpr int kSampleRow = 10, kSampleColumn = 38;
+constexpr int kSampleFirstRow = 9, kSampleRows = 4;
 
 struct Run {
   int start, length;
@@ -186,8 +187,9 @@ enum CheckId : unsigned {
   kResetAtOnce = 1u << 2,
   kNextPrevious = 1u << 3,
   kGreys = 1u << 4,
+  kNoSeams = 1u << 5,
 };
-constexpr unsigned kAllChecks = (1u << 5) - 1;
+constexpr unsigned kAllChecks = (1u << 6) - 1;
 
 struct Check {
   CheckId id;
@@ -203,6 +205,21 @@ bool FrameShown(const Look& now) {
          grid.top < 2 * grid.cell_height && Strongest(now.Block(1)) == 2 &&
          Strongest(now.Block(2)) == 1 && Strongest(now.Block(4)) == 0 &&
          now.Sample() == now.Block(0);
+}
+
+// Every pixel down the middle of `column`, over `rows` rows from `row` (a pixel in from the
+// area's edges), in one colour: where a block glyph is shorter than its cell, dark lines
+// would part the rows.
+bool WithoutSeams(const Look& look, int row, int rows, int column) {
+  const Grid& grid = look.grid;
+  int x = static_cast<int>(grid.left + (column + 0.5) * grid.cell_width);
+  int top = static_cast<int>(grid.top + row * grid.cell_height) + 1;
+  int bottom = static_cast<int>(grid.top + (row + rows) * grid.cell_height) - 1;
+  if (!look.picture.Contains(x, top) || !look.picture.Contains(x, bottom)) return false;
+  for (int y = top; y < bottom; ++y) {
+    if (look.picture.At(x, y) != look.picture.At(x, top)) return false;
+  }
+  return true;
 }
 
 bool NextSelected(const Look& now, const Look& before, const Look&) {
@@ -224,6 +241,16 @@ const Check kChecks[] = {
            }
          }
          return true;
+       }}}},
+    {kNoSeams,
+     "no_seams",
+     {{{},
+       "the bar's blocks and the sample each one colour from top to bottom",
+       [](const Look& now, const Look&, const Look&) {
+         for (int color = 0; color < 16; ++color) {
+           if (!WithoutSeams(now, kBarRow, kBarRows, BarColumn(color) + 1)) return false;
+         }
+         return WithoutSeams(now, kSampleFirstRow, kSampleRows, kSampleColumn);
        }}}},
     {kRecolor,
      "recolor",
