@@ -139,7 +139,19 @@ constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 struct Bytes {
   size_t queries = 0, first_frame = 0;  // the first frame counts everything up to it
   size_t steps[kStepCount] = {};
+  // The text on the screen after each step, full blocks as blanks: both programs must show
+  // the same, or the comparison means nothing.
+  std::string texts[kStepCount];
 };
+
+std::string TextWithBlocksAsBlanks(const ptytest::PtyTerminal& terminal) {
+  std::string text = terminal.ScreenText();
+  const std::string block = "\u2588";
+  for (size_t at = text.find(block); at != std::string::npos; at = text.find(block, at)) {
+    text.replace(at, block.size(), " ");
+  }
+  return text;
+}
 
 // Runs the workload on `program`: its first screen, then each step, each measured until the
 // output has been quiet for a while (the pseudo-terminal answers at once).
@@ -170,6 +182,7 @@ bool MeasureBytes(const char* program, Bytes* bytes) {
     }
     terminal.WaitForQuiet(100);
     bytes->steps[i] = terminal.OutputSinceMark().size();
+    bytes->texts[i] = TextWithBlocksAsBlanks(terminal);
   }
   return true;
 }
@@ -205,6 +218,9 @@ int main(int argc, char** argv) {
     ByteRow("first frame, queries included", ours.first_frame, theirs.first_frame, goal);
     for (size_t i = 0; i < kStepCount; ++i) {
       ByteRow(kSteps[i].name, ours.steps[i], theirs.steps[i], kSteps[i].goal);
+      if (ours.texts[i] != theirs.texts[i]) {
+        printf("    (the two screens differ after this step: no comparison)\n");
+      }
     }
     printf("\n  %-52s %10s   %s\n", "measure", "value", "goal");
   }
