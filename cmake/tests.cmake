@@ -19,6 +19,7 @@ gtest_discover_tests(virtual_tests NO_PRETTY_VALUES)
 find_library(VTERM_LIBRARY vterm REQUIRED)
 add_executable(terminal_tests
   tests/terminal/cp437_test.cpp
+  tests/terminal/disk_names_test.cpp
   tests/terminal/key_decoder_test.cpp
   tests/terminal/terminfo_entry.cpp
   tests/terminal/palette_replies_test.cpp
@@ -39,8 +40,9 @@ add_executable(pty_tests ${PTY_TEST_SOURCES})
 target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc terminal_platform
   GTest::gtest_main)
 target_include_directories(pty_tests PRIVATE tests)
-target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>")
-add_dependencies(pty_tests paledit)
+target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
+  COLORBAR_BINARY="$<TARGET_FILE:colorbar>")
+add_dependencies(pty_tests paledit colorbar)
 gtest_discover_tests(pty_tests NO_PRETTY_VALUES)
 
 # Measurements of the terminal program, printed beside their goals (bench/run.sh); not a test.

@@ -25,7 +25,7 @@ LAYERS = {
     "core": {"kit"},  # the palette model and the message windows
     "kit": {"platform"},
     "colorbar": {"platform"},
-    "platform/terminal": {"platform", "platform/model"},
+    "platform/terminal": {"platform", "platform/model", "platform/posix"},
     "platform/virtual": {"platform", "platform/model"},
     "platform/dos": {"platform"},
     "platform/posix": {"platform"},

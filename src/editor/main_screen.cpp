@@ -6,6 +6,7 @@
 #include "files/palette_file.h"
 #include "files/save_dialogs.h"
 #include "files/source_text.h"
+#include "kit/files.h"
 #include "kit/keyboard.h"
 #include "kit/palette_hardware.h"
 #include "kit/program.h"
@@ -279,6 +280,10 @@ void StartEditor() {
   DrawThumbs();
   DrawKeyLegend();
   FlushKeyboard();
+}
+
+void LoadStartupFile() {
+  if (StartupFile(file_name) && ReadPaletteFile(file_name)) RefreshSliders();
 }
 
 void MainLoop() {

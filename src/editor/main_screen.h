@@ -15,6 +15,8 @@ extern ShortStr slider_bar;
 
 // Clears the screen, captures the palette and draws the main screen.
 void StartEditor();
+// The palette file the program was started with, loaded as F4 loads a picked one.
+void LoadStartupFile();
 // Dispatches keys until F10 ends the program.
 [[noreturn]] void MainLoop();
 

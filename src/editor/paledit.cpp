@@ -4,5 +4,6 @@
 int ProgramMain() {
   KitInit();
   StartEditor();
+  LoadStartupFile();
   MainLoop();
 }

@@ -27,6 +27,13 @@ constexpr uint8_t kLightShade = 0xB0;  // ░, in the field's empty cells
 // last two are for directories, which this list never shows.
 const PickColors kPickerColors = {0xF0, 0xF1, 0xF1, 0x0F, 0xF9, 0xF9};
 
+// A name that ends in a directory or a drive ("SUB/", "A:") has no base name for a file.
+bool HasBaseName(const ShortStr& name) {
+  if (name.Empty()) return false;
+  uint8_t last = name[name.Length() - 1];
+  return last != '/' && last != '\\' && last != ':';
+}
+
 }  // namespace
 
 bool SaveNameDialog(const ShortStr& extension) {
@@ -63,7 +70,7 @@ bool SaveNameDialog(const ShortStr& extension) {
     }
     file_name = name + extension;
   }
-  bool given = !escaped && !name.Empty();
+  bool given = !escaped && HasBaseName(name);
   WinClose(window);
   return given;
 }

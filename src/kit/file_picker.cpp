@@ -179,8 +179,7 @@ int PathLength(const char* path) {
 
 // Apart from PickFile, so that the search's buffers are off the stack before the list is up.
 // False when the pool cannot be had.
-__attribute__((noinline)) bool Collect(const ShortStr& mask, uint8_t attributes,
-                                       int directory_length) {
+__attribute__((noinline)) bool Collect(const ShortStr& mask, uint8_t attributes) {
   if (pool == platform::kNoFarBlock) pool = platform::ReserveFarBlock(kPoolBytes);
   if (pool == platform::kNoFarBlock) return false;
   PathBuffer pattern = ToPath(mask);
@@ -190,7 +189,7 @@ __attribute__((noinline)) bool Collect(const ShortStr& mask, uint8_t attributes,
   for (bool found = platform::FindFirst(pattern.text, attributes, &entry); found;
        found = platform::FindNext(&entry)) {
     int length = PathLength(entry.name);
-    if (length > 0 && directory_length + length <= ShortStr::kMaxLength) Insert(entry, length);
+    if (length > 0) Insert(entry, length);
   }
   return true;
 }
@@ -202,9 +201,10 @@ void ResetFilePickerSettings() { PickFileDetails = false; }
 int PickFile(const ShortStr& mask, uint8_t attributes, int left, int top, int bottom, int columns,
              const PickColors& colors, ShortStr& name) {
   name = ShortStr();
+  // A directory too deep for a string to name leaves the chosen name relative to it.
   char directory[ShortStr::kMaxLength + 1];
-  if (!platform::CurrentDirectory(directory, sizeof directory)) return kPickFileNoDirectory;
-  if (!Collect(mask, attributes, PathLength(directory))) return kPickFileNoMemory;
+  if (!platform::CurrentDirectory(directory, sizeof directory)) directory[0] = '\0';
+  if (!Collect(mask, attributes)) return kPickFileNoMemory;
   if (entry_count == 0) return kPickFileNoMatch;
 
   name_width = 0;
@@ -233,8 +233,13 @@ int PickFile(const ShortStr& mask, uint8_t attributes, int left, int top, int bo
     return kPickFileNoWindow;
   }
   if (PickExit == kPickEnter) {
-    for (const char* c = directory; *c != '\0'; ++c) name += *c;
-    AppendName(name, sorted[choice - 1]);
+    // The full path where it fits a string; else the name alone, which the file calls take
+    // in the current directory just the same.
+    int offset = sorted[choice - 1];
+    if (PathLength(directory) + NameLength(offset) <= ShortStr::kMaxLength) {
+      for (const char* c = directory; *c != '\0'; ++c) name += *c;
+    }
+    AppendName(name, offset);
   }
   return kPickFileDone;
 }

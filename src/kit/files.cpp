@@ -21,6 +21,13 @@ bool FileExists(const ShortStr& name) {
   return true;
 }
 
+bool StartupFile(ShortStr& name) {
+  const char* given = platform::StartupFile();
+  if (given == nullptr) return false;
+  name = ShortStr(given);
+  return true;
+}
+
 FileHandle OpenFile(const ShortStr& name, uint8_t access) {
   return platform::OpenFile(ToPath(name).text, access);
 }

@@ -19,6 +19,9 @@ PathBuffer ToPath(const ShortStr& name);
 // Whether the file can be opened for reading and writing.
 bool FileExists(const ShortStr& name);
 
+// The palette file the command line names, into `name`; false when there is none.
+bool StartupFile(ShortStr& name);
+
 constexpr uint8_t kOpenRead = 0;
 constexpr uint8_t kOpenReadWrite = 2;
 FileHandle OpenFile(const ShortStr& name, uint8_t access);

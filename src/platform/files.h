@@ -58,4 +58,8 @@ bool FindNext(DirEntry* entry);
 // when it does not fit `size` bytes with its NUL.
 bool CurrentDirectory(char* path, uint16_t size);
 
+// The palette file that the command line names, to be loaded at start-up as a picked one is;
+// nullptr when there is none, as always on DOS.
+const char* StartupFile();
+
 }  // namespace platform

@@ -233,14 +233,16 @@ TEST_F(FilePickerTest, NoMatchingFileGivesCodeTwoAndShowsNothing) {
   EXPECT_TRUE(before == after);
 }
 
-// A full path must fit 255 bytes to be handed back: 250 + "A.PAL" does, 250 + "AB.PAL" not.
-TEST_F(FilePickerTest, FilesWhosePathWouldNotFitAreLeftOut) {
+// However deep the directory, every file is listed: with its full path where that fits 255
+// characters (250 + "A.PAL"), else by its name alone, in the current directory.
+TEST_F(FilePickerTest, FilesWhosePathWouldNotFitAreHandedBackByTheirNameAlone) {
   pc().disk.current_directory = std::string(249, 'D') + "\\";
-  AddFiles({"AB.PAL"});
-  ASSERT_TRUE(Pick({}));
-  EXPECT_EQ(call.code, kPickFileNoMatch);
-  AddFiles({"A.PAL"});
-  EXPECT_EQ(PickedWith({keys::kEnd, keys::kEnter}), pc().disk.current_directory + "A.PAL");
+  AddFiles({"A.PAL", "AB.PAL"});
+  EXPECT_EQ(PickedWith({keys::kEnter}), pc().disk.current_directory + "A.PAL");
+  EXPECT_EQ(PickedWith({keys::kEnd, keys::kEnter}), "AB.PAL");
+  // A directory that a string cannot name at all.
+  pc().disk.current_directory = std::string(300, 'D') + "\\";
+  EXPECT_EQ(PickedWith({keys::kEnter}), "A.PAL");
 }
 
 TEST_F(FilePickerTest, DetailsBesideANameThatFillsAStringStillEnd) {
@@ -285,11 +287,6 @@ TEST_F(FilePickerTest, AListThatCannotBeShownGivesAFailureCode) {
     code = call.code;
   });
   EXPECT_EQ(code, kPickFileNoWindow);
-
-  virtual_pc::Run(KitInit);
-  pc().disk.current_directory = std::string(300, 'D') + "\\";
-  ASSERT_TRUE(Pick({}));
-  EXPECT_EQ(call.code, kPickFileNoDirectory);
 }
 
 TEST_F(FilePickerTest, FileExistsWhenItOpensForReadingAndWriting) {

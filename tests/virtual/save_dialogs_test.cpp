@@ -114,6 +114,13 @@ TEST_F(SaveDialogsTest, SaveNameDialogNames) {
       {".PAL", Typed("   ") + std::vector{keys::kEnter}, false, nullptr},
       {".PAL", {keys::kEnter}, false, nullptr},
       {".PAL", Typed("ab") + std::vector{keys::kEscape}, false, nullptr},
+      // A directory or a drive alone leaves no base name.
+      {".PAL", Typed("sub/x") + std::vector{keys::kEnter}, true, "SUB/X.PAL"},
+      {".PAL", Typed("sub/") + std::vector{keys::kEnter}, false, nullptr},
+      {".PAL", Typed("sub\\") + std::vector{keys::kEnter}, false, nullptr},
+      {".PAL", Typed("sub/.x") + std::vector{keys::kEnter}, false, nullptr},
+      {".PAL", Typed("./") + std::vector{keys::kEnter}, false, nullptr},
+      {".PAL", Typed("a:") + std::vector{keys::kEnter}, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << &c - cases);
@@ -369,7 +376,7 @@ TEST_F(SaveDialogsTest, LoadPickerResults) {
       {"Escape is silent", {"DUSK.PAL"}, {keys::kEscape}, false, false},
       {"no palette files", {"DUSK.COM", "NOTES.TXT"}, {Char(' ')}, false, true},
       {"an empty directory", {}, {Char(' ')}, false, true},
-      {"a directory whose name does not fit", {"DUSK.PAL"}, {Char(' ')}, false, true,
+      {"a directory whose name does not fit", {"DUSK.PAL"}, {keys::kEnter}, true, false,
        std::string(300, 'D') + "\\"},
   };
   for (const Case& c : cases) {
@@ -392,7 +399,9 @@ TEST_F(SaveDialogsTest, LoadPickerResults) {
     ASSERT_TRUE(Picker::returned);
     EXPECT_EQ(Picker::chosen, c.chosen);
     if (c.chosen) {
-      EXPECT_EQ(Str(file_name), "C:\\DUSK.PAL") << "DAWN sorts first";
+      // Without a directory to name, the name alone.
+      EXPECT_EQ(Str(file_name), c.directory.empty() ? "C:\\DUSK.PAL" : "DUSK.PAL")
+          << "DAWN sorts first";
     }
     if (!c.not_found_window) {
       EXPECT_TRUE(CallsNamed({"Speaker"}).empty());

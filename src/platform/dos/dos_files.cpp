@@ -194,4 +194,7 @@ bool CurrentDirectory(char* path, uint16_t size) {
   return true;
 }
 
+// A .COM program takes no arguments.
+const char* StartupFile() { return nullptr; }
+
 }  // namespace platform

@@ -1,19 +1,29 @@
 // Disk files on a POSIX system, with the behaviour of the DOS calls they stand for: handles
-// are file descriptors, names are bytes as they are on disk, and the search walks the
-// current directory.
+// are file descriptors, names go to and come from the disk as posix_files.h sets, and the
+// search walks the current directory.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/posix/posix_files.h"
+
 #include "platform/files.h"
 
 namespace {
+
+posix::NameConversion to_disk = nullptr, from_disk = nullptr;
+
+std::string ToDisk(const char* name) { return to_disk != nullptr ? to_disk(name) : name; }
+std::string FromDisk(const char* name) { return from_disk != nullptr ? from_disk(name) : name; }
 
 // DOS attribute bits.
 constexpr uint8_t kReadOnly = 0x01;
@@ -23,7 +33,7 @@ constexpr uint8_t kDirectory = 0x10;
 // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is cleared once the file is
 // known to be regular.
 platform::FileHandle OpenRegular(const char* path, int flags) {
-  int fd = open(path, flags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  int fd = open(ToDisk(path).c_str(), flags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return platform::kNoFile;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fd > INT16_MAX ||
@@ -85,9 +95,9 @@ bool NextMatch(platform::DirEntry* entry) {
       continue;
     }
     if (faccessat(fd, found->d_name, W_OK, AT_EACCESS) != 0) attributes |= kReadOnly;
-    size_t length = strlen(found->d_name);
-    if (length >= sizeof entry->name) continue;
-    memcpy(entry->name, found->d_name, length + 1);
+    std::string name = FromDisk(found->d_name);
+    if (name.size() >= sizeof entry->name) continue;
+    memcpy(entry->name, name.c_str(), name.size() + 1);
     entry->size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
     ToDosDateTime(info.st_mtime, &entry->date, &entry->time);
     entry->attributes = attributes;
@@ -98,6 +108,15 @@ bool NextMatch(platform::DirEntry* entry) {
 }
 
 }  // namespace
+
+namespace posix {
+
+void ConvertNames(NameConversion to, NameConversion from) {
+  to_disk = to;
+  from_disk = from;
+}
+
+}  // namespace posix
 
 namespace platform {
 
@@ -110,7 +129,7 @@ FileHandle CreateNewFile(const char* path) { return OpenRegular(path, O_RDWR | O
 // others lead to would keep its old contents.
 bool IsPlainFile(const char* path) {
   struct stat info;
-  return lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+  return lstat(ToDisk(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 
 FileHandle OpenFile(const char* path, uint8_t access) {
@@ -153,21 +172,22 @@ bool CloseFile(FileHandle file) {
   return ok;
 }
 
-bool DeleteFile(const char* path) { return unlink(path) == 0; }
+bool DeleteFile(const char* path) { return unlink(ToDisk(path).c_str()) == 0; }
 
 // rename() puts the new file in place in one step: there is never a moment without the old
 // or the new one.
 bool ReplaceFile(const char* written, const char* target) {
+  std::string from = ToDisk(written), to = ToDisk(target);
   struct stat old;
-  if (stat(target, &old) == 0 && chmod(written, old.st_mode & 07777) != 0) return false;
-  return rename(written, target) == 0;
+  if (stat(to.c_str(), &old) == 0 && chmod(from.c_str(), old.st_mode & 07777) != 0) return false;
+  return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool FindFirst(const char* mask, uint8_t attributes, DirEntry* entry) {
   EndSearch();
-  size_t length = strlen(mask);
-  if (length >= sizeof search.mask) return false;
-  memcpy(search.mask, mask, length + 1);
+  std::string disk_mask = ToDisk(mask);
+  if (disk_mask.size() >= sizeof search.mask) return false;
+  memcpy(search.mask, disk_mask.c_str(), disk_mask.size() + 1);
   search.attributes = attributes;
   search.directory = opendir(".");
   return NextMatch(entry);
@@ -175,13 +195,15 @@ bool FindFirst(const char* mask, uint8_t attributes, DirEntry* entry) {
 
 bool FindNext(DirEntry* entry) { return NextMatch(entry); }
 
+// getcwd(nullptr, 0) gives the directory however long it is; its shown form must fit `size`.
 bool CurrentDirectory(char* path, uint16_t size) {
-  if (size < 2 || getcwd(path, size - 1) == nullptr) return false;
-  size_t length = strlen(path);
-  if (path[length - 1] != '/') {
-    path[length] = '/';
-    path[length + 1] = '\0';
-  }
+  char* here = getcwd(nullptr, 0);
+  if (here == nullptr) return false;
+  std::string shown = FromDisk(here);
+  free(here);
+  if (shown.empty() || shown.back() != '/') shown += '/';
+  if (shown.size() >= size) return false;
+  memcpy(path, shown.c_str(), shown.size() + 1);
   return true;
 }
 

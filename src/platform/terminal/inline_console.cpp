@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/command_line.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cursor_report.h"
 #include "platform/terminal/escape_sequences.h"
@@ -191,7 +192,22 @@ void SetCursorPosition(int row, int column) { MoveTo(row, column); }
 
 }  // namespace platform
 
-int main() {
+namespace {
+
+const term::ProgramUsage kUsage = {
+    "colorbar", "",
+    "Writes one bar of the 16 text colours, three blocks in each, at the cursor of\n"
+    "the terminal itself (/dev/tty), not to standard output.\n"
+    "See colorbar(1), paledit(1) and palload(1).\n",
+    0};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* no_operand;
+  int status = term::ReadCommandLine(argc, argv, kUsage, &no_operand);
+  if (status != term::kRunProgram) return status;
+  if (term::RefuseTerminalWithoutCursorAddressing(kUsage)) return 1;
   console.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (console.fd < 0) {
     fprintf(stderr, "colorbar: no terminal to show the bar on (/dev/tty: %s)\n", strerror(errno));

@@ -17,10 +17,14 @@
 #include <deque>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/model/vga_model.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_files.h"
 #include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/command_line.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/disk_names.h"
 #include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_writer.h"
@@ -373,9 +377,44 @@ void SilenceStandardError() {
   close(null_device);
 }
 
+// The palette file of the command line, in the code page 437 of the file calls; empty: none.
+std::string startup_file;
+constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
+
+const term::ProgramUsage kUsage = {
+    "paledit", "[FILE.PAL]",
+    "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
+    "FILE.PAL, a palette file that F2 saved, is loaded first as F4 loads it.\n"
+    "Keys: Left/Right change the selected red, green or blue value, Up/Down select\n"
+    "it, PgUp/PgDn change all three, Del/Ins the next/previous colour, F1 help,\n"
+    "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
+    "F7 DOS colours, F8 greys, Alt-R random, Alt-G grey, F9/Alt-C charts, F10 quit,\n"
+    "Ctrl-C break off.\n"
+    "See paledit(1), palload(1) and colorbar(1).\n",
+    1};
+
+// Answers --help and --version and notes the palette file to start with. The exit status
+// when that is all there is to do, else kRunProgram.
+int ReadArguments(int argc, char** argv) {
+  const char* file = nullptr;
+  int status = term::ReadCommandLine(argc, argv, kUsage, &file);
+  // The editor's names are code page 437, the disk's UTF-8.
+  posix::ConvertNames(term::NameToDisk, term::NameFromDisk);
+  if (status != term::kRunProgram || file == nullptr) return status;
+  startup_file = term::NameFromDisk(file);
+  if (startup_file.size() > kMaxNameLength) {
+    fprintf(stderr, "paledit: %s: a file name has at most %zu characters\n", file,
+            kMaxNameLength);
+    return 1;
+  }
+  return term::kRunProgram;
+}
+
 }  // namespace
 
 namespace platform {
+
+const char* StartupFile() { return startup_file.empty() ? nullptr : startup_file.c_str(); }
 
 void PutCell(int row, int column, Cell cell) { terminal.cells[row][column] = cell; }
 Cell GetCell(int row, int column) { return terminal.cells[row][column]; }
@@ -489,11 +528,14 @@ void Exit(uint8_t code) {
 
 }  // namespace platform
 
-int main() {
+int main(int argc, char** argv) {
+  int status = ReadArguments(argc, argv);
+  if (status != term::kRunProgram) return status;
   if (!isatty(kInput) || !isatty(kOutput)) {
     fputs("paledit: standard input and output must be a terminal\n", stderr);
     return 1;
   }
+  if (term::RefuseTerminalWithoutCursorAddressing(kUsage)) return 1;
   // The handlers first: from the moment the modes change, every way out undoes them.
   terminal.wake_fd = term::InstallSignalHandlers();
   if (!term::EnterModes(kInput, kOutput)) {

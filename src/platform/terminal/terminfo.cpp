@@ -1,6 +1,7 @@
 #include "platform/terminal/terminfo.h"
 
 #include <curses.h>
+#include <stdlib.h>
 #include <string.h>
 #include <term.h>
 
@@ -37,6 +38,12 @@ bool Flag(const char* capability) { return Loaded() && tigetflag(capability) > 0
 int Number(const char* capability) {
   int value = Loaded() ? tigetnum(capability) : -1;
   return value < 0 ? -1 : value;  // -2 marks a name that is not a numeric capability
+}
+
+bool AddressesCursor() {
+  const char* name = getenv("TERM");
+  if (name != nullptr && strcmp(name, "dumb") == 0) return false;
+  return !Loaded() || String("cup") != nullptr;
 }
 
 }  // namespace terminfo

@@ -15,4 +15,9 @@ bool Flag(const char* capability);
 // A numeric capability; -1 when TERM has no description or it lacks the capability.
 int Number(const char* capability);
 
+// Whether the terminal can put its cursor anywhere on the screen: not TERM=dumb, nor one
+// whose description lacks cursor addressing (cup). A TERM without a description is taken to
+// follow xterm's conventions, as the rest of the program takes it.
+bool AddressesCursor();
+
 }  // namespace terminfo

@@ -239,4 +239,6 @@ bool CurrentDirectory(char* path, uint16_t size) {
   return true;
 }
 
+const char* StartupFile() { return nullptr; }
+
 }  // namespace platform

@@ -1,0 +1,195 @@
+// File names in the real terminal program, on a pseudo-terminal, in folders of their own: the
+// palette file of the command line loaded as F4 loads one, names in UTF-8 on disk and
+// legible on the screen, every file of a deep directory listed, and a name without a base
+// refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/ansi_colors.h"
+#include "pty/paledit_screen.h"
+#include "pty/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ptytest::Put;
+using ptytest::SliderNumbers;
+
+constexpr int kTimeoutMs = 3000;
+const char* const kF2 = "\x1bOQ";
+const char* const kF4 = "\x1bOS";
+const char* const kEnd = "\x1b[F";
+const char* const kDown = "\x1b[B";
+
+struct Rgb6 {
+  int r, g, b;
+};
+
+// A palette file whose colour 0 is `first` and whose other colours are black: each byte the
+// component plus the entry's number plus the constant of red, green or blue.
+std::string PaletteFile(Rgb6 first) {
+  const int constants[3] = {0x2D, 0x5A, 0x87};
+  std::string bytes;
+  for (int entry = 0; entry < 16; ++entry) {
+    const int components[3] = {first.r, first.g, first.b};
+    for (int c = 0; c < 3; ++c) {
+      bytes += static_cast<char>((entry == 0 ? components[c] : 0) + entry + constants[c]);
+    }
+  }
+  return bytes;
+}
+
+// The three numbers beside the sliders for colour 0 = `color`, three cells each.
+std::string Numbers(Rgb6 color) {
+  std::string text;
+  for (int value : {color.r, color.g, color.b}) {
+    std::string number = std::to_string(value);
+    text += number + std::string(3 - number.size(), ' ');
+  }
+  return text;
+}
+
+// Colour 0 as the terminal's start-up palette has it: xterm's black.
+const Rgb6 kStartColor0 = {0, 0, 0};
+
+bool Start(ptytest::PtyTerminal& terminal, const fs::path& folder,
+           const std::vector<std::string>& args = {}) {
+  ptytest::StartOptions options;
+  options.cwd = folder.string();
+  return terminal.Start(PALEDIT_BINARY, args, options) &&
+         terminal.WaitForText("Color (0) Black", kTimeoutMs);
+}
+
+bool ShowsNumbers(ptytest::PtyTerminal& terminal, Rgb6 color) {
+  return terminal.WaitFor([&] { return SliderNumbers(terminal) == Numbers(color); }, kTimeoutMs);
+}
+
+// F4, then the keys that choose an entry and Enter.
+bool LoadWith(ptytest::PtyTerminal& terminal, const std::string& keys) {
+  return terminal.Send(kF4) && terminal.WaitForText(" *.PAL ", kTimeoutMs) &&
+         terminal.Send(keys + "\r");
+}
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(fs::relative(entry.path(), folder).string());
+  }
+  return names;
+}
+
+TEST(FileNamesPty, TheFileOfTheCommandLineIsLoadedAsF4LoadsIt) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* bytes;  // nullptr: no such file
+    const char* window;  // the refusal F4 shows, or nullptr when the file is loaded
+  };
+  const std::string good = PaletteFile({10, 20, 30});
+  std::string out_of_range = good;
+  out_of_range[0] = static_cast<char>(64 + 0x2D);
+  const Case cases[] = {
+      {"a palette file", "MINE.PAL", good.c_str(), nullptr},
+      {"shorter than 48 bytes", "MINE.PAL", "short", " Unable to open MINE.PAL"},
+      {"a colour outside 0..63", "MINE.PAL", out_of_range.c_str(),
+       " Invalid palette file MINE.PAL"},
+      {"no such file", "MINE.PAL", nullptr, " Unable to open MINE.PAL"},
+      {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.pal", "short",
+       " Unable to open \xc3\xa9t\xc3\xa9.pal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ptytest::TempFolder folder;
+    if (c.bytes != nullptr) Put(folder.path() / c.name, c.bytes);
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(Start(terminal, folder.path(), {c.name})) << terminal.error();
+    if (c.window == nullptr) {
+      EXPECT_TRUE(ShowsNumbers(terminal, {10, 20, 30})) << SliderNumbers(terminal);
+      EXPECT_TRUE(terminal.WaitFor(
+          [&] { return terminal.palette()[0] == ptytest::ToTerminal({10, 20, 30}); }, kTimeoutMs));
+    } else {
+      EXPECT_TRUE(terminal.WaitForText(c.window, kTimeoutMs)) << terminal.ScreenText();
+      EXPECT_EQ(SliderNumbers(terminal), Numbers(kStartColor0));
+    }
+  }
+}
+
+TEST(FileNamesPty, ATypedNameIsWrittenInUtf8AsTyped) {
+  ptytest::TempFolder folder;
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(terminal, folder.path())) << terminal.error();
+  ASSERT_TRUE(terminal.Send(kF2) && terminal.WaitForText("File Name:", kTimeoutMs));
+  ASSERT_TRUE(terminal.Send("\xc3\xa9" "1\r"));  // é1: only a..z become capitals
+  const fs::path written = folder.path() / "\xc3\xa9" "1.PAL";
+  EXPECT_TRUE(terminal.WaitFor([&] { return fs::exists(written); }, kTimeoutMs))
+      << "the folder holds: " << *FilesIn(folder.path()).begin();
+  EXPECT_EQ(FilesIn(folder.path()), std::set<std::string>{written.filename().string()});
+}
+
+// été.pal as it reads; a character without a code-page-437 form (€) and a byte that is not
+// UTF-8 as the stand-in ♦; each file opened by its own bytes.
+TEST(FileNamesPty, NamesOnDiskAreListedLegiblyAndOpenedByTheirOwnBytes) {
+  ptytest::TempFolder folder;
+  Put(folder.path() / "a\xe2\x82\xac.pal", PaletteFile({4, 5, 6}));
+  Put(folder.path() / "b\xff.pal", PaletteFile({7, 8, 9}));
+  Put(folder.path() / "\xc3\xa9t\xc3\xa9.pal", PaletteFile({1, 2, 3}));
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(terminal, folder.path())) << terminal.error();
+  ASSERT_TRUE(terminal.Send(kF4));
+  for (const char* shown : {"a\xe2\x99\xa6.pal", "b\xe2\x99\xa6.pal", "\xc3\xa9t\xc3\xa9.pal"}) {
+    EXPECT_TRUE(terminal.WaitForText(shown, kTimeoutMs)) << shown << "\n" << terminal.ScreenText();
+  }
+  ASSERT_TRUE(terminal.Send("\r"));
+  EXPECT_TRUE(ShowsNumbers(terminal, {4, 5, 6})) << SliderNumbers(terminal);
+  ASSERT_TRUE(LoadWith(terminal, kDown));
+  EXPECT_TRUE(ShowsNumbers(terminal, {7, 8, 9})) << SliderNumbers(terminal);
+  ASSERT_TRUE(LoadWith(terminal, kEnd));
+  EXPECT_TRUE(ShowsNumbers(terminal, {1, 2, 3})) << SliderNumbers(terminal);
+}
+
+// 246 characters: A.PAL's full path fits 255, ABCDEFGH.PAL's does not; past 255 the
+// directory itself cannot be named. Every file is listed and loads.
+TEST(FileNamesPty, EveryFileOfADeepDirectoryIsListedAndLoads) {
+  for (size_t depth : {246, 300}) {
+    SCOPED_TRACE(depth);
+    ptytest::TempFolder folder;
+    fs::path deep = folder.path();
+    while (deep.string().size() < depth) {
+      size_t room = depth - deep.string().size() - 1;
+      deep /= std::string(room < 60 ? room : 60, 'd');
+    }
+    ASSERT_EQ(deep.string().size(), depth);
+    fs::create_directories(deep);
+    Put(deep / "A.PAL", PaletteFile({11, 12, 13}));
+    Put(deep / "ABCDEFGH.PAL", PaletteFile({21, 22, 23}));
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(Start(terminal, deep)) << terminal.error();
+    ASSERT_TRUE(LoadWith(terminal, kEnd));
+    EXPECT_TRUE(ShowsNumbers(terminal, {21, 22, 23})) << terminal.ScreenText();
+    ASSERT_TRUE(LoadWith(terminal, ""));
+    EXPECT_TRUE(ShowsNumbers(terminal, {11, 12, 13})) << terminal.ScreenText();
+  }
+}
+
+TEST(FileNamesPty, ADirectoryWithoutABaseNameIsRefusedLikeAnEmptyName) {
+  ptytest::TempFolder folder;
+  fs::create_directory(folder.path() / "SUB");
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(terminal, folder.path())) << terminal.error();
+  for (const char* typed : {"sub/", "./"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(terminal.Send(kF2) && terminal.WaitForText("File Name:", kTimeoutMs));
+    ASSERT_TRUE(terminal.Send(std::string(typed) + "\r"));
+    ASSERT_TRUE(terminal.WaitFor(
+        [&] { return terminal.ScreenText().find("File Name:") == std::string::npos; }, kTimeoutMs));
+    ASSERT_TRUE(terminal.WaitForQuiet(100));
+    EXPECT_EQ(FilesIn(folder.path()), std::set<std::string>{"SUB"});
+    EXPECT_EQ(terminal.ScreenText().find("Unable"), std::string::npos) << terminal.ScreenText();
+  }
+}
+
+}  // namespace
