@@ -312,8 +312,24 @@ TEST_F(ConsoleTest, ColorbarAndPalloadOnTheConsole) {
   EXPECT_EQ(machine_.Ask("wait"), "exit 0");
   ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
   ASSERT_TRUE(FindColorbar(&row, &column));
-  SCOPED_TRACE("colorbar after paledit by the console's escape");
-  ExpectColorbarBlocks(Dump(), row, column, edited);
+  {
+    SCOPED_TRACE("colorbar after paledit by the console's escape");
+    ExpectColorbarBlocks(Dump(), row, column, edited);
+  }
+
+  // The escape changed this console's colours only, not the map the console gives out: the
+  // next paledit of the same user starts from the map, and shows what its sliders say.
+  ASSERT_EQ(machine_.Ask("stranger paledit").compare(0, 8, "started "), 0);
+  ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (0) Black"));
+  ASSERT_TRUE(Press({"delete"}));
+  ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (1) Blue"));
+  EXPECT_EQ(SliderValues(), file_colors[1]);
+  {
+    SCOPED_TRACE("the next paledit by the console's escape");
+    ExpectColorBar(Dump(), file_colors, 1);
+  }
+  ASSERT_TRUE(Press({"f10"}));
+  EXPECT_EQ(machine_.Ask("wait"), "exit 0");
 }
 
 }  // namespace

@@ -343,6 +343,9 @@ term::ColorMode ChooseColorMode() {
       if (ReadConsoleMap() && term::WriteConsoleMap(kOutput, terminal.console_map)) {
         return term::ColorMode::kConsoleIoctl;
       }
+      // An earlier program's escape may have changed this console's colours without the map:
+      // the first picture sets all 16 to what the sliders show.
+      terminal.writer.ForgetPalette();
       return term::ColorMode::kConsoleEscape;
     case term::PaletteAccess::kConsoleEscape:
       return term::ColorMode::kConsoleEscape;
