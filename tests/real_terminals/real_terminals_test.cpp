@@ -331,6 +331,11 @@ const TerminalCase kTerminals[] = {
      // No GPU here: Mesa's software renderer.
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}},
      kAllChecks},
+    {"mlterm",
+     {{"mlterm", "mlterm"}},
+     {"mlterm", "--geometry", "80x25+0+0", "--fontsize", "16", "-e", "{paledit}"},
+     {{"HOME", "{folder}"}},  // so that no settings of the user's own are read
+     kAllChecks},
     // The multiplexers in xterm, each with a configuration that leaves the whole 80×25 to the
     // program and ends with the terminal.
     {"tmux_in_xterm",
@@ -468,6 +473,7 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   };
 
   Look start;
+  std::remove((failure_picture + "frame.ppm").c_str());
   bool framed = wait_for(
       std::chrono::steady_clock::now() + kStartBound,
       [&](Look& look) { return LocateGrid(look.picture, &look.grid) && FrameShown(look); }, &start);
@@ -479,6 +485,8 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   Look before = start;
   for (const Check& check : kChecks) {
     if (!(terminal.checks & check.id)) continue;
+    std::string picture = failure_picture + check.name + ".ppm";
+    std::remove(picture.c_str());  // one from an earlier run would mislead
     for (const Step& step : check.steps) {
       for (const char* key : step.keys) {
         std::string error;
@@ -489,7 +497,7 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
       bool shown = wait_for(
           std::chrono::steady_clock::now() + kEffectBound,
           [&](const Look& look) { return step.expectation(look, before, start); }, &now);
-      if (!shown) SavePicture(now.picture, failure_picture + check.name + ".ppm");
+      if (!shown) SavePicture(now.picture, picture);
       EXPECT_TRUE(shown) << check.name << " in " << terminal.name << ": expected " << step.shows
                          << "; before " << Describe(before) << "; now " << Describe(now);
       before = now;
