@@ -15,7 +15,7 @@
 // (which scripts/packages/test.txt installs).
 //
 // Every wait is for an effect, bounded; a check that fails saves the screen as
-// real_terminal_<terminal>_<check>.ppm in the test's working folder.
+// real_terminal_<terminal>_<check>.ppm in the build folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -461,7 +461,7 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   mkdir((folder.path() + "/screens").c_str(), 0700);
   Running running(terminal, display.name(), folder.path());
 
-  std::string failure_picture = std::string("real_terminal_") + terminal.name + "_";
+  std::string failure_picture = std::string(BUILD_DIR "/real_terminal_") + terminal.name + "_";
   // Looks until `expectation` holds or the bound runs out; the last look either way.
   auto wait_for = [&](auto deadline, auto holds, Look* look) {
     for (;;) {
