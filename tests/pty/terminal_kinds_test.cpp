@@ -175,16 +175,16 @@ TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndDropsTheKeys) {
   EXPECT_EQ(terminal.ScreenText().find("Enlarge"), std::string::npos);
 }
 
-// F10 and Ctrl-C beside the notice, in a window too small from the start.
-TEST(TerminalKinds, TheNoticeIsLeftWithF10OrCtrlC) {
+// F10, Alt-X and Ctrl-C beside the notice, in a window too small from the start.
+TEST(TerminalKinds, TheNoticeIsLeftWithF10AltXOrCtrlC) {
   struct Case {
     const char* key;
     int code;
     const char* left;  // the text on the screen afterwards
   };
-  const Case cases[] = {{"\x1b[21~", 0, ""}, {"\x03", 255, "^C"}};
+  const Case cases[] = {{"\x1b[21~", 0, ""}, {"\x1bx", 0, ""}, {"\x03", 255, "^C"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.key)));
     ptytest::StartOptions options;
     options.rows = 24;
     ptytest::PtyTerminal terminal;

@@ -42,6 +42,7 @@ constexpr int kOutput = STDOUT_FILENO;
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr platform::Keystroke kCtrlZ = 0x2C1A;  // as the BIOS reports it: the Z key's scan code
 constexpr platform::Keystroke kF10 = 0x4400;
+constexpr platform::Keystroke kAltX = 0x2D00;  // F10's stand-in where the terminal keeps F10
 
 struct Terminal {
   platform::VgaModel vga;
@@ -141,7 +142,7 @@ void PresentLastScreen() {
 }
 
 // A picture that does not fit would be torn; a notice says what is needed instead, with the
-// cursor hidden, and only F10 and Ctrl-C act until the window is large enough. The next
+// cursor hidden, and only F10 (or Alt-X) and Ctrl-C act until the window is large enough. The next
 // Present paints the whole picture.
 void FitToWindow() {
   struct winsize size = {};
@@ -209,11 +210,11 @@ void Suspend() {
   LeaveTerminal(code);
 }
 
-// While the notice shows, F10 leaves at once and Ctrl-C goes to the program, which breaks
+// While the notice shows, F10 or Alt-X leaves at once and Ctrl-C goes to the program, which breaks
 // off; every other key is dropped, for the picture it would act on is not there.
 bool TakeKeyBesideTheNotice(platform::Keystroke key) {
   if (!terminal.too_small || key == platform::kCtrlBreak) return true;
-  if (key == kF10) LeaveBesideTheNotice(0, "");
+  if (key == kF10 || key == kAltX) LeaveBesideTheNotice(0, "");
   return false;
 }
 
@@ -392,7 +393,8 @@ const term::ProgramUsage kUsage = {
     "it, PgUp/PgDn change all three, Del/Ins the next/previous colour, F1 help,\n"
     "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
     "F7 DOS colours, F8 greys, Alt-R random, Alt-G grey, F9/Alt-C charts, F10 quit,\n"
-    "Ctrl-C break off.\n"
+    "Ctrl-C break off. Alt-H is help and Alt-X quits too, for terminals that keep F1\n"
+    "or F10 for themselves (xfce4-terminal F1, gnome-terminal and lxterminal F10).\n"
     "See paledit(1), palload(1) and colorbar(1).\n",
     1};
 
