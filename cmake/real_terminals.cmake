@@ -1,5 +1,5 @@
 # A private X server for the tests that need one, and paledit in real terminals on it.
-add_library(virtual_display STATIC tests/x11/virtual_display.cpp)
+add_library(virtual_display STATIC tests/x11/virtual_display.cpp tests/x11/x_program.cpp)
 target_include_directories(virtual_display PUBLIC tests)
 target_compile_definitions(virtual_display PRIVATE XVFB_BINARY="${PALEDIT_XVFB}")
 

@@ -82,6 +82,9 @@ find_program(PALEDIT_XVFB Xvfb REQUIRED)
 find_program(PALEDIT_MAN man REQUIRED)
 # Debian's own python3, which has tomllib, before any other on the PATH.
 find_program(PALEDIT_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+# The gnome-terminal export's dconf commands, run on a session bus of their own.
+find_program(PALEDIT_DBUS_RUN_SESSION dbus-run-session REQUIRED)
+find_program(PALEDIT_DCONF dconf REQUIRED)
 
 # The layers of src/: each folder includes only the folders below it, and the application
 # reaches the machine only through the kit. The check prints the folders' include graph; on a
@@ -109,6 +112,7 @@ target_compile_definitions(palload_tests PRIVATE
   XRDB_BINARY="${PALEDIT_XRDB}"
   MAN_BINARY="${PALEDIT_MAN}"
   PYTHON3_BINARY="${PALEDIT_PYTHON3}"
+  DBUS_RUN_SESSION_BINARY="${PALEDIT_DBUS_RUN_SESSION}"
   CMAKE_BINARY="${CMAKE_COMMAND}"
   BUILD_DIR="${CMAKE_BINARY_DIR}"
   SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/palload/samples")
@@ -116,6 +120,10 @@ add_dependencies(palload_tests palload paledit colorbar)
 gtest_discover_tests(palload_tests NO_PRETTY_VALUES)
 
 include(cmake/real_terminals.cmake)
+# palload's exports in the terminals that read them, seen through the real-terminal tests' X
+# client.
+target_sources(palload_tests PRIVATE tests/real_terminals/x_client.cpp)
+target_link_libraries(palload_tests PRIVATE X11::X11 X11::Xtst)
 include(cmake/console.cmake)
 
 # The README followed on a clean clone of the committed tree: ./run.sh builds it there, so

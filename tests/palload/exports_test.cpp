@@ -1,9 +1,11 @@
 // Every theme that palload writes, read back by what consumes it: the X resources by xrdb on
-// a virtual X display, the JSON and the TOML by Python's parsers, the console's colour file
-// and kitty's lines by the rules of their readers, the shell script run by sh on a
-// pseudo-terminal.
+// a virtual X display; the JSON, TOML, YAML, property lists and ini files by Python's
+// parsers; the gnome-terminal script by dconf; the console's colour file and kitty's lines by
+// the rules of their readers; the shell script run by sh on a pseudo-terminal. The terminals
+// themselves read theirs in theme_in_terminal_test.cpp.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -210,6 +212,149 @@ TEST_F(Exports, TheShellScriptSetsThePaletteAgain) {
                                static_cast<uint8_t>(color.b)}));
     }
   }
+}
+
+// Each export that a real parser of its syntax reads, and where the program that uses it
+// finds each colour: a script that prints the 16 slots, the foreground, the background and
+// the cursor, one a line. The parser must also take the test's sample of that program's
+// file, where it is plain syntax (VS Code's settings have comments, which JSON has not).
+struct ParsedExport {
+  const char* format;
+  const char* module;
+  const char* script;  // after "import sys, re, MODULE" and out(*colours), which prints them
+  const char* sample;  // the sample file, or nullptr
+};
+const ParsedExport kParsedExports[] = {
+    {"wezterm", "tomllib",
+     "d = tomllib.load(sys.stdin.buffer)['colors']\n"
+     "out(*d['ansi'], *d['brights'], d['foreground'], d['background'], d['cursor_bg'])",
+     "wezterm.toml"},
+    {"alacritty-yaml", "yaml",
+     "d = yaml.safe_load(sys.stdin)['colors']\n"
+     "out(*[d[half][n] for half in ('normal', 'bright') for n in NAMES],\n"
+     "    d['primary']['foreground'], d['primary']['background'], d['cursor']['cursor'])",
+     "alacritty.yml"},
+    {"tilix", "json",
+     "d = json.load(sys.stdin)\n"
+     "out(*d['palette'], d['foreground-color'], d['background-color'],\n"
+     "    d['cursor-background-color'])",
+     "tilix.json"},
+    {"vscode", "json",
+     "d = json.load(sys.stdin)['workbench.colorCustomizations']\n"
+     "out(*[d['terminal.ansi' + b + n.capitalize()] for b in ('', 'Bright') for n in NAMES],\n"
+     "    d['terminal.foreground'], d['terminal.background'], d['terminalCursor.foreground'])",
+     nullptr},
+    {"iterm2", "plistlib",
+     "d = plistlib.loads(sys.stdin.buffer.read())\n"
+     "h = lambda c: '#%02x%02x%02x' % tuple(round(c[k + ' Component'] * 255)\n"
+     "                                     for k in ('Red', 'Green', 'Blue'))\n"
+     "out(*[h(d['Ansi %d Color' % i]) for i in range(16)], h(d['Foreground Color']),\n"
+     "    h(d['Background Color']), h(d['Cursor Color']))",
+     "Mine.itermcolors"},
+    {"foot", "configparser",
+     "p = configparser.ConfigParser(interpolation=None)\n"
+     "p.read_string(sys.stdin.read())\n"
+     "c = p['colors']\n"
+     "out(*['#' + c[k + str(i)] for k in ('regular', 'bright') for i in range(8)],\n"
+     "    '#' + c['foreground'], '#' + c['background'], '#' + p['cursor']['color'].split()[1])",
+     "foot.ini"},
+    // Konsole keeps no cursor colour: its foreground stands for it.
+    {"konsole", "configparser",
+     "p = configparser.ConfigParser(interpolation=None)\n"
+     "p.optionxform = str\n"
+     "p.read_string(sys.stdin.read())\n"
+     "h = lambda s: '#%02x%02x%02x' % tuple(map(int, p[s]['Color'].split(',')))\n"
+     "out(*[h('Color%d%s' % (i, b)) for b in ('', 'Intense') for i in range(8)],\n"
+     "    h('Foreground'), h('Background'), h('Foreground'))",
+     "Mine.colorscheme"},
+    {"xfce4-terminal", "configparser",
+     "p = configparser.ConfigParser(interpolation=None)\n"
+     "p.optionxform = str\n"
+     "p.read_string(sys.stdin.read())\n"
+     "s = p['Scheme'] if p.has_section('Scheme') else p['Configuration']\n"
+     "out(*s['ColorPalette'].rstrip(';').split(';'), s['ColorForeground'],\n"
+     "    s['ColorBackground'], s['ColorCursor'])",
+     "terminalrc"},
+    // base16's own terminal templates place base00 .. base0F so; every base must be a colour.
+    {"base16", "yaml",
+     "d = yaml.safe_load(sys.stdin)\n"
+     "b = d.get('palette', d)\n"
+     "assert all(re.fullmatch('#?[0-9a-fA-F]{6}', b['base%02X' % i]) for i in range(16))\n"
+     "slots = [0x0, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x5, 0x3, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x7]\n"
+     "out(*[b['base%02X' % i] for i in slots], b['base05'], b['base00'], b['base05'])",
+     "base16.yaml"},
+};
+
+TEST_F(Exports, EachIsReadByAParserOfItsSyntax) {
+  for (const ParsedExport& parsed : kParsedExports) {
+    SCOPED_TRACE(parsed.format);
+    std::string script = std::string("import sys, re, ") + parsed.module +
+                         "\n"
+                         "NAMES = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', "
+                         "'white']\n"
+                         "def out(*colours):\n"
+                         "    print('\\n'.join(c.lower() for c in colours))\n" +
+                         parsed.script + "\n";
+    // base16 has no bright red .. bright cyan of its own.
+    bool base16 = std::string(parsed.format) == "base16";
+    std::string expected;
+    for (int slot = 0; slot < 16; ++slot) {
+      expected += SlotHex(base16 && slot >= 9 && slot <= 14 ? slot - 8 : slot) + "\n";
+    }
+    expected += SlotHex(7) + "\n" + SlotHex(0) + "\n" + SlotHex(7) + "\n";
+    Ran ran = Export(parsed.format, file_);
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    RunOptions options;
+    options.input = ran.out;
+    Ran read = RunProgram({PYTHON3_BINARY, "-c", script}, options);
+    EXPECT_EQ(read.code, 0) << read.err;
+    EXPECT_EQ(read.out, expected) << ran.out;
+    if (parsed.sample == nullptr) continue;
+    std::ifstream in(std::string(SAMPLES_DIR) + "/" + parsed.sample, std::ios::binary);
+    std::ostringstream sample;
+    sample << in.rdbuf();
+    options.input = sample.str();
+    Ran sample_read = RunProgram({PYTHON3_BINARY, "-c", script}, options);
+    EXPECT_EQ(sample_read.code, 0) << parsed.sample << ": " << sample_read.err;
+  }
+}
+
+// The gnome-terminal script run with dconf on a session bus of its own, twice: each run adds
+// a profile with the colours, kept beside the default profile.
+TEST_F(Exports, TheGnomeTerminalScriptAddsAProfileToDconf) {
+  Ran ran = Export("gnome-terminal", file_);
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  std::string script = folder_.Put("profile.sh", ran.out);
+  RunOptions options;
+  options.env["HOME"] = folder_.path().string();
+  options.env["XDG_CONFIG_HOME"] = (folder_.path() / "config").string();
+  options.env["XDG_RUNTIME_DIR"] = folder_.path().string();
+  Ran dump = RunProgram({DBUS_RUN_SESSION_BINARY, "--", "/bin/sh", "-c",
+                         "sh '" + script + "' >/dev/null && sh '" + script +
+                             "' >/dev/null && dconf dump /org/gnome/terminal/legacy/profiles:/"},
+                        options);
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  // The dump is GVariant text: its strings and lists of strings are Python literals too.
+  const char kRead[] =
+      "import sys, ast, configparser\n"
+      "p = configparser.ConfigParser(interpolation=None)\n"
+      "p.read_string(sys.stdin.read())\n"
+      "ids = ast.literal_eval(p['/']['list'])\n"
+      "assert ids[0] == 'b1dcc9dd-5262-4d8d-a863-c897e6d979b9' and len(ids) == 3, ids\n"
+      "for id in ids[1:]:\n"
+      "    s = p[':' + id]\n"
+      "    assert s['use-theme-colors'] == 'false'\n"
+      "    c = [*ast.literal_eval(s['palette']), *(ast.literal_eval(s[k]) for k in\n"
+      "         ('foreground-color', 'background-color', 'cursor-background-color'))]\n"
+      "    print(' '.join(c))\n";
+  RunOptions read_options;
+  read_options.input = dump.out;
+  Ran read = RunProgram({PYTHON3_BINARY, "-c", kRead}, read_options);
+  ASSERT_EQ(read.code, 0) << read.err << dump.out;
+  std::string colours;
+  for (int slot = 0; slot < 16; ++slot) colours += SlotHex(slot) + " ";
+  colours += SlotHex(7) + " " + SlotHex(0) + " " + SlotHex(7) + "\n";
+  EXPECT_EQ(read.out, colours + colours);
 }
 
 }  // namespace

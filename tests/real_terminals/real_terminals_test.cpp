@@ -35,6 +35,7 @@
 
 #include "real_terminals/x_client.h"
 #include "x11/virtual_display.h"
+#include "x11/x_program.h"
 
 namespace {
 
@@ -399,37 +400,17 @@ class Folder {
   std::string path_;
 };
 
-// The terminal in a process group of its own, ended with it.
-class Running {
- public:
-  Running(const TerminalCase& terminal, const std::string& display, const std::string& folder) {
-    std::vector<std::string> args;
-    for (const std::string& arg : terminal.command) args.push_back(Fill(arg, folder));
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setpgid(0, 0);
-    // Nothing of the test's own session leaks in: no nesting checks, no other display.
-    for (const char* name : {"TMUX", "STY", "WAYLAND_DISPLAY", "COLORTERM", "TERM"}) unsetenv(name);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    for (const auto& [name, value] : terminal.environment)
-      setenv(name, Fill(value, folder).c_str(), 1);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    execvp(argv[0], argv.data());
-    _exit(127);
+// The terminal with its arguments and environment filled in.
+XProgram Start(const TerminalCase& terminal, const std::string& display,
+               const std::string& folder) {
+  std::vector<std::string> args;
+  for (const std::string& arg : terminal.command) args.push_back(Fill(arg, folder));
+  std::vector<std::pair<std::string, std::string>> environment;
+  for (const auto& [name, value] : terminal.environment) {
+    environment.emplace_back(name, Fill(value, folder));
   }
-  ~Running() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+  return XProgram(args, display, environment);
+}
 
 void SavePicture(const Picture& picture, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
@@ -459,7 +440,7 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   folder.Put("tmux.conf", kTmuxConf);
   folder.Put("screenrc", kScreenrc);
   mkdir((folder.path() + "/screens").c_str(), 0700);
-  Running running(terminal, display.name(), folder.path());
+  XProgram running = Start(terminal, display.name(), folder.path());
 
   std::string failure_picture = std::string(BUILD_DIR "/real_terminal_") + terminal.name + "_";
   // Looks until `expectation` holds or the bound runs out; the last look either way.

@@ -1,0 +1,142 @@
+// palload's exports used by the terminals themselves: each terminal started on a private X
+// display with the theme palload wrote for it, printing a bar of its 16 colours, and judged by
+// the pixels of its window. The theme comes from a Tilix scheme, so its colours have eight
+// bits a channel and a background of its own, none of them a terminal's default.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "palload/palload_support.h"
+#include "real_terminals/x_client.h"
+#include "x11/virtual_display.h"
+#include "x11/x_program.h"
+
+namespace {
+
+using palload_test::Folder;
+using palload_test::Ran;
+using palload_test::RunProgram;
+
+// The Tilix sample's colours: slot i (17i, 255 - 17i, 8i), background 101112.
+Rgb8 SampleSlot(int slot) { return Rgb8{17 * slot, 255 - 17 * slot, 8 * slot}; }
+const Rgb8 kSampleBackground{0x10, 0x11, 0x12};
+
+// Sixteen lines, each twenty cells of one slot's background colour.
+const char kBar[] =
+    "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do "
+    "printf '\\033[48;5;%sm%20s\\033[0m\\n' $n ''; done; sleep 60";
+
+struct TerminalCase {
+  const char* name;
+  const char* program;
+  const char* package;
+  const char* format;  // palload's export that the terminal reads
+  const char* theme;   // where it is put in the test's folder
+  // A change to the export before the terminal reads it, or nullptrs.
+  const char* replace;
+  const char* with;
+  // The command line, {theme} the exported file and {folder} a folder of the test's own.
+  std::vector<std::string> command;
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+const TerminalCase kTerminals[] = {
+    {"kitty", "kitty", "kitty", "kitty", "kitty.conf", nullptr, nullptr,
+     {"kitty", "--config", "{theme}", "-o", "font_size=12", "-o", "remember_window_size=no",
+      "sh", "-c", kBar},
+     // No GPU here: Mesa's software renderer.
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}}},
+    // Debian 12's alacritty 0.11, which reads YAML only.
+    {"alacritty", "alacritty", "alacritty", "alacritty-yaml", "alacritty.yml", nullptr, nullptr,
+     {"alacritty", "--config-file", "{theme}", "-e", "sh", "-c", kBar},
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_CONFIG_HOME", "{folder}"}}},
+    // A colour scheme's keys are those of xfce4-terminal's own settings, which it reads at
+    // start from [Configuration] in its terminalrc.
+    {"xfce4_terminal", "xfce4-terminal", "xfce4-terminal", "xfce4-terminal",
+     "xfce4/terminal/terminalrc", "[Scheme]", "[Configuration]",
+     {"xfce4-terminal", "--disable-server", "-x", "sh", "-c", kBar},
+     {{"XDG_CONFIG_HOME", "{folder}"}, {"HOME", "{folder}"}}},
+};
+
+std::string Fill(std::string text, const std::string& theme, const std::string& folder) {
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"{theme}", theme},
+                                    {"{folder}", folder}}) {
+    for (size_t at; (at = text.find(name)) != std::string::npos;) {
+      text.replace(at, name.size(), value);
+    }
+  }
+  return text;
+}
+
+
+// The colours of the sample missing from the picture: each slot must fill at least a few
+// cells' worth of pixels, and the background most of the rest.
+std::string Missing(const Picture& picture) {
+  std::map<std::string, int> counts;
+  for (const Rgb8& pixel : picture.pixels) ++counts[HexOf(pixel)];
+  std::string missing;
+  for (int slot = 0; slot < 16; ++slot) {
+    if (counts[HexOf(SampleSlot(slot))] < 500) missing += " slot " + std::to_string(slot);
+  }
+  if (counts[HexOf(kSampleBackground)] < static_cast<int>(picture.pixels.size() / 4)) {
+    missing += " background";
+  }
+  return missing;
+}
+
+class ThemeInTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(ThemeInTerminal, ShowsTheColoursOfTheTheme) {
+  const TerminalCase& terminal = GetParam();
+  Ran found = RunProgram({"/bin/sh", "-c", std::string("command -v ") + terminal.program});
+  ASSERT_EQ(found.code, 0) << terminal.program << " is not installed (Debian package "
+                           << terminal.package << ")";
+  Folder folder;
+  Ran exported = RunProgram({PALLOAD_BINARY, "--export", terminal.format,
+                             std::string(SAMPLES_DIR) + "/tilix.json"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  std::string text = exported.out;
+  if (terminal.replace != nullptr) {
+    size_t at = text.find(terminal.replace);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, strlen(terminal.replace), terminal.with);
+  }
+  std::filesystem::path theme = folder.path() / terminal.theme;
+  std::filesystem::create_directories(theme.parent_path());
+  folder.Put(terminal.theme, text);
+
+  VirtualDisplay display("800x600x24");
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here: no terminal is run";
+  XClient x(display.name());
+  ASSERT_TRUE(x.connected());
+  std::vector<std::string> command;
+  for (const std::string& arg : terminal.command) {
+    command.push_back(Fill(arg, theme.string(), folder.path().string()));
+  }
+  std::vector<std::pair<std::string, std::string>> environment;
+  for (const auto& [name, value] : terminal.environment) {
+    environment.emplace_back(name, Fill(value, theme.string(), folder.path().string()));
+  }
+  XProgram running(command, display.name(), environment);
+  // Bounds, not timings: a terminal that shows its colours at all shows them well inside.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string missing;
+  for (;;) {
+    missing = Missing(x.Take(800, 600));
+    if (missing.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(missing, "") << terminal.name << " does not show these colours of " << theme;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ThemeInTerminal, ::testing::ValuesIn(kTerminals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "x11/x_program.h"
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+XProgram::XProgram(const std::vector<std::string>& argv, const std::string& display,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::vector<std::string> args = argv;
+  pid_ = fork();
+  if (pid_ != 0) return;
+  setpgid(0, 0);
+  // Nothing of the test's own session leaks in: no nesting checks, no other display.
+  for (const char* name : {"TMUX", "STY", "WAYLAND_DISPLAY", "COLORTERM", "TERM"}) unsetenv(name);
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  freopen("/dev/null", "w", stdout);
+  execvp(pointers[0], pointers.data());
+  _exit(127);
+}
+
+XProgram::~XProgram() {
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
