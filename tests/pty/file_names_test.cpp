@@ -100,6 +100,7 @@ TEST(FileNamesPty, TheFileOfTheCommandLineIsLoadedAsF4LoadsIt) {
       {"no such file", "MINE.PAL", nullptr, " Unable to open MINE.PAL"},
       {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.pal", "short",
        " Unable to open \xc3\xa9t\xc3\xa9.pal"},
+      {"a name code page 437 cannot show", "a\xe2\x82\xac.pal", good.c_str(), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,16 +119,27 @@ TEST(FileNamesPty, TheFileOfTheCommandLineIsLoadedAsF4LoadsIt) {
   }
 }
 
+// Only a..z become capitals; the field's 8 are characters, however many bytes UTF-8 takes
+// (typing on in a full field overwrites its last, as with "abcdefghijkl").
 TEST(FileNamesPty, ATypedNameIsWrittenInUtf8AsTyped) {
-  ptytest::TempFolder folder;
-  ptytest::PtyTerminal terminal;
-  ASSERT_TRUE(Start(terminal, folder.path())) << terminal.error();
-  ASSERT_TRUE(terminal.Send(kF2) && terminal.WaitForText("File Name:", kTimeoutMs));
-  ASSERT_TRUE(terminal.Send("\xc3\xa9" "1\r"));  // é1: only a..z become capitals
-  const fs::path written = folder.path() / "\xc3\xa9" "1.PAL";
-  EXPECT_TRUE(terminal.WaitFor([&] { return fs::exists(written); }, kTimeoutMs))
-      << "the folder holds: " << *FilesIn(folder.path()).begin();
-  EXPECT_EQ(FilesIn(folder.path()), std::set<std::string>{written.filename().string()});
+  const std::string e = "\xc3\xa9";  // é
+  struct Case {
+    std::string typed, written;
+  };
+  const Case cases[] = {
+      {e + "1", e + "1.PAL"},
+      {e + e + e + e + e + e + e + e + e + "x", e + e + e + e + e + e + e + "X.PAL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    ptytest::TempFolder folder;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(Start(terminal, folder.path())) << terminal.error();
+    ASSERT_TRUE(terminal.Send(kF2) && terminal.WaitForText("File Name:", kTimeoutMs));
+    ASSERT_TRUE(terminal.Send(c.typed + "\r"));
+    EXPECT_TRUE(terminal.WaitFor([&] { return !FilesIn(folder.path()).empty(); }, kTimeoutMs));
+    EXPECT_EQ(FilesIn(folder.path()), std::set<std::string>{c.written});
+  }
 }
 
 // été.pal as it reads; a character without a code-page-437 form (€) and a byte that is not
