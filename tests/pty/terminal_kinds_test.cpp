@@ -1,5 +1,6 @@
 // How paledit adapts to the terminal it finds: the Linux console's own ways, terminals whose
-// palette cannot be set, resizing, signals and bursts of keys.
+// palette cannot be set, resizing; and how it takes keys: in bursts, late, without end, and
+// what a flush of the keyboard leaves.
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/palette.h"
 #include "editor/main_screen.h"
 #include "platform/terminal/ansi_colors.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/virtual/virtual_machine.h"
 #include "pty/pty_terminal.h"
 
@@ -232,7 +239,12 @@ VirtualOutcome RunOnVirtualPc(const std::vector<platform::Keystroke>& typed,
   return VirtualOutcome{work_pal, cur_color, cur_comp};
 }
 
-TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
+// A run of random keys of the main screen, as xterm sends them and as the BIOS reports them.
+struct KeyRun {
+  std::vector<std::string> sequences;
+  std::vector<platform::Keystroke> typed;
+};
+KeyRun RandomKeys(int count, unsigned seed) {
   struct Key {
     const char* bytes;
     platform::Keystroke key;
@@ -240,34 +252,28 @@ TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
   const Key kKeys[] = {{"\x1b[D", 0x4B00}, {"\x1b[C", 0x4D00}, {"\x1b[5~", 0x4900},
                        {"\x1b[6~", 0x5100}, {"\x1b[A", 0x4800}, {"\x1b[B", 0x5000},
                        {"\x1b[2~", 0x5200}, {"\x1b[3~", 0x5300}, {"\x1b[D", 0x4B00}};
-  std::mt19937 random(7);
-  std::string burst;
-  std::vector<platform::Keystroke> typed;
-  for (int i = 0; i < 1000; ++i) {
+  std::mt19937 random(seed);
+  KeyRun run;
+  for (int i = 0; i < count; ++i) {
     const Key& key = kKeys[random() % (sizeof kKeys / sizeof kKeys[0])];
-    burst += key.bytes;
-    typed.push_back(key.key);
+    run.sequences.push_back(key.bytes);
+    run.typed.push_back(key.key);
   }
-  ptytest::PtyTerminal terminal;
-  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
-  ptytest::Palette start = terminal.palette();
+  return run;
+}
+
+// Whether the terminal ends where the virtual PC ends with the same keys: every colour, and
+// the colour selected.
+void ExpectTheVirtualPcsOutcome(ptytest::PtyTerminal& terminal, const ptytest::Palette& start,
+                                const std::vector<platform::Keystroke>& typed) {
   VirtualOutcome expected = RunOnVirtualPc(typed, start);
-  // A colour that ends where it started is the terminal's own again, to the bit.
   ptytest::Palette expected_palette = start;
   for (int color = 0; color < 16; ++color) {
     const Pal_rec& entry = expected.palette[color];
-    const ptytest::Rgb& own = start[term::AnsiSlot(color)];
-    platform::Rgb6 ended{static_cast<uint8_t>(entry.r), static_cast<uint8_t>(entry.g),
-                         static_cast<uint8_t>(entry.b)};
-    platform::Rgb6 started{term::ScaleHexTo6(own.r, 2), term::ScaleHexTo6(own.g, 2),
-                           term::ScaleHexTo6(own.b, 2)};
-    if (ended != started) {
-      expected_palette[term::AnsiSlot(color)] = {term::Scale6To8(ended.red),
-                                                 term::Scale6To8(ended.green),
-                                                 term::Scale6To8(ended.blue)};
-    }
+    expected_palette[term::AnsiSlot(color)] = {term::Scale6To8(static_cast<uint8_t>(entry.r)),
+                                               term::Scale6To8(static_cast<uint8_t>(entry.g)),
+                                               term::Scale6To8(static_cast<uint8_t>(entry.b))};
   }
-  ASSERT_TRUE(terminal.Send(burst, 10000));
   terminal.WaitFor([&] { return terminal.palette() == expected_palette; }, 20000);
   for (int slot = 0; slot < 16; ++slot) {
     EXPECT_EQ(terminal.palette()[slot], expected_palette[slot]) << "slot " << slot;
@@ -275,6 +281,98 @@ TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
   ASSERT_TRUE(terminal.WaitForQuiet(100, 5000));
   std::string caption = "Color (" + std::to_string(expected.color) + ")";
   EXPECT_NE(terminal.RowText(7).find(caption), std::string::npos) << terminal.RowText(7);
+}
+
+TEST(TerminalKinds, ABurstOfAThousandKeysLosesNone) {
+  KeyRun run = RandomKeys(1000, 7);
+  std::string burst;
+  for (const std::string& sequence : run.sequences) burst += sequence;
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+  ptytest::Palette start = terminal.palette();
+  ASSERT_TRUE(terminal.Send(burst, 10000));
+  ExpectTheVirtualPcsOutcome(terminal, start, run.typed);
+}
+
+// The program stopped for 30 ms at random moments, each key's sequence sent in two parts: the
+// rest of a key that waited unread while the program could not run is still that key.
+TEST(TerminalKinds, KeysSplitByAProgramStoppedAtRandomLoseNone) {
+  KeyRun run = RandomKeys(10000, 11);
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+  ptytest::Palette start = terminal.palette();
+  std::atomic<bool> typing{true};
+  std::thread pauser([&] {
+    std::mt19937 random(5);
+    while (typing) {
+      kill(terminal.pid(), SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      kill(terminal.pid(), SIGCONT);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+    }
+  });
+  for (const std::string& sequence : run.sequences) {
+    if (!terminal.Send(sequence.substr(0, 2), 10000)) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (!terminal.Send(sequence.substr(2), 10000)) break;
+  }
+  typing = false;
+  pauser.join();
+  ExpectTheVirtualPcsOutcome(terminal, start, run.typed);
+}
+
+// Resident memory (VmHWM is its peak), in kB, from the process's status.
+long PeakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string field;
+  long kb = -1;
+  while (status >> field) {
+    if (field == "VmHWM:") status >> kb;
+  }
+  return kb;
+}
+
+// A stream of keys with no end in sight is held up in the terminal's own buffer, not in the
+// program's memory, and a key sent after it waits only for the few keys read ahead of it.
+TEST(TerminalKinds, FiftyMegabytesOfKeysNeitherFillMemoryNorHoldUpF10) {
+  constexpr size_t kStreamBytes = 50u << 20;
+  constexpr long kGrowthBoundKb = 16 << 10;
+  ptytest::StartOptions options;
+  // The sanitizer's quarantine of freed memory would count against the bound.
+  options.env["ASAN_OPTIONS"] = "quarantine_size_mb=1";
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, options));
+  long start_kb = PeakResidentKb(terminal.pid());
+  ASSERT_GT(start_kb, 0);
+  const std::string chunk(1 << 20, 'a');  // a key the main screen has no command for
+  for (size_t sent = 0; sent < kStreamBytes; sent += chunk.size()) {
+    ASSERT_TRUE(terminal.Send(chunk, 60000));
+  }
+  long peak_kb = PeakResidentKb(terminal.pid());
+  EXPECT_LT(peak_kb - start_kb, kGrowthBoundKb) << "from " << start_kb << " kB to " << peak_kb;
+  auto f10_sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(terminal.Send("\x1b[21~"));
+  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(10000);
+  auto exited = std::chrono::steady_clock::now();
+  ASSERT_TRUE(status.has_value()) << "F10 waits behind the stream";
+  EXPECT_EQ(status->code, 0);
+  printf("50 MB of keys: peak resident %ld kB (%ld at start); F10 acted %lld ms after it was sent\n",
+         peak_kb, start_kb,
+         static_cast<long long>(
+             std::chrono::duration_cast<std::chrono::milliseconds>(exited - f10_sent).count()));
+}
+
+// The flush after the help's first page drops what was typed ahead, the Escape of which only
+// the first byte had been taken for a key yet: the second page stays.
+TEST(TerminalKinds, TheKeyboardFlushDropsAHalfReadKey) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
+  ASSERT_TRUE(terminal.Send("\x1bOP" "a" "\x1b"));  // F1, a key for the next page, Escape
+  ASSERT_TRUE(terminal.WaitForText("ALT-R  Random Color", 3000)) << terminal.ScreenText();
+  // Long past the Escape pause: a kept Escape would have closed the page by now.
+  ASSERT_TRUE(terminal.WaitForQuiet(8 * term::kEscapePauseMs));
+  EXPECT_NE(terminal.ScreenText().find("ALT-R  Random Color"), std::string::npos)
+      << terminal.ScreenText();
 }
 
 }  // namespace

@@ -235,7 +235,9 @@ void KeyDecoder::Tick(uint64_t now_ms) {
 
 // Defined sequences are only looked for where a key can begin, not inside another sequence.
 void KeyDecoder::Match(uint8_t byte) {
-  if (definitions_.empty() || (state_ != State::kGround && match_.empty())) {
+  // Every defined sequence begins with ESC.
+  bool cannot_begin_one = match_.empty() && (state_ != State::kGround || byte != 0x1B);
+  if (definitions_.empty() || cannot_begin_one) {
     Step(byte);
     return;
   }

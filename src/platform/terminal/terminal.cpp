@@ -40,6 +40,7 @@ constexpr int kOutput = STDOUT_FILENO;
 // a writer that never stops is held up there instead of filling this program's memory, and a
 // key sent after such a stream waits for no more than these.
 constexpr size_t kMaxQueuedKeys = 4096;
+constexpr uint64_t kFrameMs = 20;
 constexpr platform::Keystroke kCtrlZ = 0x2C1A;  // as the BIOS reports it: the Z key's scan code
 constexpr platform::Keystroke kF10 = 0x4400;
 constexpr platform::Keystroke kAltX = 0x2D00;  // F10's stand-in where the terminal keeps F10
@@ -62,6 +63,7 @@ struct Terminal {
   uint8_t console_map[term::kConsoleMapBytes];
   int saved_stderr = -1;
   uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
+  uint64_t presented_ms = 0;        // when the picture last went out
 };
 Terminal terminal;
 
@@ -81,6 +83,7 @@ void SetConsoleMapIfChanged() {
 
 // Everything the program drew since the last time goes out in one write.
 void Present() {
+  terminal.presented_ms = term::NowMs();
   if (terminal.too_small) return;
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
   std::string out;
@@ -465,8 +468,12 @@ bool KeystrokeAvailable() {
 }
 
 Keystroke ReadKeystroke() {
-  Present();
   HandleSignals();
+  if (terminal.keys.empty()) CollectKeys();
+  // Keys already waiting come before the picture: it goes out once they are taken, and once
+  // a frame while they keep coming, so that a long stream of keys is not slowed by pictures
+  // no one sees.
+  if (terminal.keys.empty() || term::NowMs() - terminal.presented_ms >= kFrameMs) Present();
   while (terminal.keys.empty()) {
     CollectKeys();
     if (terminal.keys.empty()) WaitForInput(terminal.decoder.MsUntilDeadline(term::NowMs()));
