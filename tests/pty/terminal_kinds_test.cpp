@@ -155,7 +155,9 @@ TEST_F(OwnTerminfo, WithoutTheShortFormsTheCellsThemselvesGiveTheSamePicture) {
         ptytest::Cell a = full.CellAt(row, column), b = plain.CellAt(row, column);
         ASSERT_EQ(a.glyph, b.glyph);
         ASSERT_EQ(a.bg.index, b.bg.index);
-        if (a.glyph != U' ') ASSERT_EQ(a.fg.index, b.fg.index);
+        if (a.glyph != U' ') {
+          ASSERT_EQ(a.fg.index, b.fg.index);
+        }
       }
     }
   }
