@@ -107,27 +107,11 @@ std::string ColourDifference(const ptytest::CellColor& shown, int vga_color,
   return text.str();
 }
 
-// Whether the virtual PC's screen is blanks on black throughout, as a program clears it on its
-// way out; the terminal shows that in its own colours.
-bool ClearedToBlack(const virtual_pc::Machine& pc) {
-  for (const auto& row : pc.screen) {
-    for (platform::Cell cell : row) {
-      uint8_t background = platform::CellAttribute(cell) >> 4;
-      if (pc.vga.blinking) background &= 7;
-      if (term::Cp437ToUnicode(platform::CellCharacter(cell)) != U' ' || background != 0) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 // Where the terminal's screen, cursor or palette differs from the virtual PC's, or "". Cells
 // are compared as they look: a blank shows only its background, and a full block that does
 // not blink is its colour over the whole cell, which the terminal draws as a blank in it.
 std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::Machine& pc,
-                       Colouring colouring, bool exited) {
-  bool own_colours = exited && ClearedToBlack(pc);
+                       Colouring colouring) {
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column) {
       platform::Cell cell = pc.screen[row][column];
@@ -144,12 +128,6 @@ std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::M
       }
       if (static_cast<uint32_t>(shown.glyph) != glyph) {
         return where + ": glyph " + Hex(shown.glyph) + ", expected " + Hex(glyph);
-      }
-      if (own_colours) {
-        if (shown.bg.kind != ptytest::ColorKind::kDefault) {
-          return where + ": not cleared in the terminal's own background";
-        }
-        continue;
       }
       if (glyph != U' ') {
         std::string fore = ColourDifference(shown.fg, foreground, pc, colouring);
@@ -171,8 +149,8 @@ std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::M
       return text.str();
     }
   }
-  // At the end the terminal gets its own cursor back, wherever the program left it.
-  bool visible = exited || !pc.CursorHidden();
+  // The cursor shows where the program shows it.
+  bool visible = !pc.CursorHidden();
   if (terminal.CursorVisible() != visible) return visible ? "cursor hidden" : "cursor shown";
   if (visible &&
       (terminal.Cursor().row != pc.cursor_row || terminal.Cursor().col != pc.cursor_column)) {
@@ -253,11 +231,13 @@ class Twin {
                << "after " << after << ": ended with " << (status->signaled ? "signal " : "code ")
                << status->code << ", expected code " << result_.exit_code;
       }
+      // The picture was on the alternate screen; what is left is the shell's, for the caller.
+      return ::testing::AssertionSuccess();
     } else {
-      terminal.WaitFor([&] { return Difference(terminal, pc, colouring_, false).empty(); },
+      terminal.WaitFor([&] { return Difference(terminal, pc, colouring_).empty(); },
                        kTimeoutMs);
     }
-    std::string difference = Difference(terminal, pc, colouring_, result_.exited);
+    std::string difference = Difference(terminal, pc, colouring_);
     if (difference.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "after " << after << ": " << difference << "\n"
                                          << terminal.ScreenText();
@@ -478,7 +458,7 @@ TEST_P(WayOutPtyTest, RestoresTheTerminalAndKeepsThePalette) {
   ASSERT_TRUE(twin.Press(kLeft));
   ASSERT_EQ(twin.terminal.PaletteSets().size(), 1u);
   twin.terminal.Mark();
-  ASSERT_TRUE(twin.Press(way.key));  // screen and cursor as the virtual PC leaves them
+  ASSERT_TRUE(twin.Press(way.key));
   ASSERT_TRUE(twin.exited());
   EXPECT_EQ(twin.exit_code(), way.exit_code);
   EXPECT_TRUE(ModesAsAtStart(twin.terminal));

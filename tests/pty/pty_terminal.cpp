@@ -309,6 +309,7 @@ bool PtyTerminal::Start(const std::string& program, const std::vector<std::strin
   screen_callbacks_.settermprop = &PtyTerminal::OnTermProp;
   vterm_screen_set_callbacks(screen_, &screen_callbacks_, this);
   fallbacks_.osc = &PtyTerminal::OnOsc;
+  fallbacks_.csi = &PtyTerminal::OnCsi;
   vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
   vterm_screen_reset(screen_, 1);
   for (int slot = 0; slot < 16; ++slot) SetSlotColor(slot, palette_[slot]);
@@ -583,6 +584,19 @@ void PtyTerminal::Feed(const char* data, size_t len) {
 void PtyTerminal::FeedEmulator(const char* data, size_t len) {
   if (len == 0) return;
   vterm_input_write(vt_, data, len);
+  // libvterm does not know mode 1036, and says so; the terminal of the test may say otherwise.
+  const std::string unknown_1036 = "\x1b[?1036;0$y";
+  size_t report = replies_.find(unknown_1036);
+  if (report != std::string::npos && options_.meta_escape_report != 0) {
+    replies_.replace(report, unknown_1036.size(),
+                     options_.meta_escape_report < 0
+                         ? ""
+                         : "\x1b[?1036;" + std::to_string(options_.meta_escape_report) + "$y");
+  }
+  if (requested_rows_ > 0) {
+    Resize(requested_rows_, requested_cols_);
+    requested_rows_ = requested_cols_ = 0;
+  }
   // OnOutput and OnOsc appended to one buffer as libvterm met the sequences, so a program
   // that fences OSC 4 queries with CSI c gets the colours before the DA reply.
   to_child_ += replies_;
@@ -687,6 +701,19 @@ int PtyTerminal::OnOsc(const char* command, size_t len, void* user) {
   if (len < 2 || command[0] != '4' || command[1] != ';') return 0;
   static_cast<PtyTerminal*>(user)->HandleOsc(command, len);
   return 1;
+}
+
+int PtyTerminal::OnCsi(const char* leader, const long args[], int argcount,
+                       const char* intermed, char command, void* user) {
+  auto* self = static_cast<PtyTerminal*>(user);
+  // Resizing inside libvterm's own call would pull its screen from under it: after it.
+  if (command == 't' && leader == nullptr && intermed == nullptr && argcount == 3 &&
+      args[0] == 8 && self->options_.take_size_requests) {
+    self->requested_rows_ = static_cast<int>(CSI_ARG(args[1]));
+    self->requested_cols_ = static_cast<int>(CSI_ARG(args[2]));
+    return 1;
+  }
+  return 0;
 }
 
 int PtyTerminal::OnTermProp(VTermProp prop, VTermValue* val, void* user) {

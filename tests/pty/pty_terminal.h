@@ -52,6 +52,12 @@ struct StartOptions {
   // False behaves like zutty: OSC 4 sets are taken (and listed in PaletteSets) but change
   // neither the palette nor its answers.
   bool show_osc4_sets = true;
+  // What DECRQM reports of xterm's meta-sends-escape mode (1036): libvterm's own 0 (not
+  // recognised), 1 set, 2 reset; -1 gives no answer at all.
+  int meta_escape_report = 0;
+  // True behaves like xterm with its window operations allowed: CSI 8 ; rows ; columns t
+  // resizes it.
+  bool take_size_requests = false;
   Palette palette = XtermDefaultPalette();
   OscTerminator reply_terminator = OscTerminator::kAsQuery;
 };
@@ -163,6 +169,8 @@ class PtyTerminal {
 
   static void OnOutput(const char* s, size_t len, void* user);
   static int OnOsc(const char* command, size_t len, void* user);
+  static int OnCsi(const char* leader, const long args[], int argcount, const char* intermed,
+                   char command, void* user);
   static int OnTermProp(VTermProp prop, VTermValue* val, void* user);
 
   StartOptions options_;
@@ -197,6 +205,7 @@ class PtyTerminal {
   Palette palette_{};
   std::vector<PaletteSet> palette_sets_;
   int osc4_queries_ = 0;
+  int requested_rows_ = 0, requested_cols_ = 0;  // a size request met in the last input
 };
 
 // Control bytes as \e, \r, \n, \a, \xNN, for readable test failures.

@@ -10,7 +10,17 @@
 
 #include <string>
 
+#include "platform/terminal/terminfo.h"
+
 namespace {
+
+// A pair of TERM's capabilities, as the list takes them: both or neither.
+std::string Capability(const char* set, const char* undo, bool setting) {
+  const char* set_bytes = terminfo::String(set);
+  const char* undo_bytes = terminfo::String(undo);
+  if (set_bytes == nullptr || undo_bytes == nullptr) return "";
+  return setting ? set_bytes : undo_bytes;
+}
 
 // Everything the program has written so far.
 std::string Written(int master) {
@@ -33,15 +43,23 @@ TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
   found.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // so that a key typed below is not echoed
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &found), 0);
 
+  // The alternate screen and keypad transmit where TERM has them.
+  const std::string set = Capability("smcup", "rmcup", true) + "\x1b[?7l\x1b[?25l" +
+                          Capability("smkx", "rmkx", true);
+  const std::string undo = Capability("smkx", "rmkx", false) + "\x1b[0m\x1b[?25h\x1b[?7h" +
+                           Capability("smcup", "rmcup", false);
   ASSERT_TRUE(term::EnterModes(slave, slave));
-  EXPECT_EQ(Written(master), "\x1b[?7l\x1b[?25l");
+  EXPECT_EQ(Written(master), set);
+  // One that an answer decided: set at once, undone first.
+  ASSERT_TRUE(term::AddMode("\x1b[?1036h", "\x1b[?1036l"));
+  EXPECT_EQ(Written(master), "\x1b[?1036h");
   termios raw;
   ASSERT_EQ(tcgetattr(slave, &raw), 0);
   EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
 
   term::SetLeavingCursor(1, 0);
   term::LeaveModes();
-  EXPECT_EQ(Written(master), "\x1b[2;1H\x1b[0m\x1b[?25h\x1b[?7h");
+  EXPECT_EQ(Written(master), "\x1b[2;1H\x1b[?1036l" + undo);
   termios left;
   ASSERT_EQ(tcgetattr(slave, &left), 0);
   EXPECT_EQ(left.c_lflag, found.c_lflag);
@@ -53,7 +71,7 @@ TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
   // A key typed while the program was stopped is still there for it afterwards.
   ASSERT_EQ(write(master, "x", 1), 1);
   ASSERT_TRUE(term::EnterModes(slave, slave));
-  EXPECT_EQ(Written(master), "\x1b[?7l\x1b[?25l");
+  EXPECT_EQ(Written(master), set + "\x1b[?1036h");
   char typed = 0;
   EXPECT_EQ(read(slave, &typed, 1), 1);
   EXPECT_EQ(typed, 'x');

@@ -49,6 +49,9 @@ class PaletteReplies {
   int modes_reported_ = 0;
 };
 
+// Guards only against a terminal that answers nothing at all, not even the fence.
+constexpr int kReplyDeadlineMs = 1000;
+
 // The fence: a Primary Device Attributes request, which every terminal answers, and answers
 // after whatever came before it.
 extern const char kFence[];

@@ -27,6 +27,7 @@
 #include "platform/terminal/disk_names.h"
 #include "platform/terminal/escape_sequences.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminfo.h"
@@ -59,6 +60,8 @@ struct Terminal {
   int wake_fd = -1;      // becomes readable when a signal left a note
   bool linux_console = false;  // the console device itself, reached by ioctl
   bool too_small = false;      // below 80×25 the notice stands in for the picture
+  // The picture is on the terminal's alternate screen, which leaving gives the shell's back.
+  bool alternate_screen = false;
   // What the console's palette was last set to (ANSI order).
   uint8_t console_map[term::kConsoleMapBytes];
   int saved_stderr = -1;
@@ -138,8 +141,10 @@ void PresentLastScreen() {
   term::WriteAll(kOutput, out.data(), out.size());
 }
 
-[[noreturn]] void LeaveTerminal(int code) {
+// `parting`, the program's last words, goes to the screen that is left to the user.
+[[noreturn]] void LeaveTerminal(int code, const std::string& parting = "") {
   term::LeaveModes();
+  term::WriteAll(kOutput, parting.data(), parting.size());
   if (terminal.saved_stderr >= 0) dup2(terminal.saved_stderr, STDERR_FILENO);
   exit(code);
 }
@@ -207,6 +212,7 @@ void Suspend() {
 
 // Beside the notice nothing of the program was drawn: a clean screen, and what it said.
 [[noreturn]] void LeaveBesideTheNotice(int code, const std::string& parting) {
+  if (terminal.alternate_screen) LeaveTerminal(code, parting);
   std::string out = "\x1b[0m\x1b[H\x1b[2J" + parting;  // SGR 0, home, erase the screen
   term::WriteAll(kOutput, out.data(), out.size());
   term::SetLeavingCursor(static_cast<int>(std::count(parting.begin(), parting.end(), '\n')), 0);
@@ -367,6 +373,31 @@ term::ColorMode ChooseColorMode() {
   }
   terminal.writer.SetPassthrough(proof.route);
   return term::ColorMode::kOsc4Palette;
+}
+
+// xterm sends Alt with a letter as an 8-bit character unless its meta-sends-escape mode is
+// on: on while the program runs and put back as found; a terminal that does not say how it
+// has it is left as it is.
+void SwitchOnMetaSendsEscape() {
+  term::PaletteReplies replies;
+  term::AskTerminal(kInput, kOutput, std::string("\x1b[?1036$p") + term::kFence,  // DECRQM
+                    term::kReplyDeadlineMs, &replies);
+  constexpr int kReset = 2;
+  if (replies.ModeReport(1036) == kReset) term::AddMode("\x1b[?1036h", "\x1b[?1036l");
+}
+
+// A terminal that takes a size request (xterm's window operation 8) grows to hold the
+// picture, and gets its size back on the way out; one that does not shows the notice.
+void AskForRoom() {
+  struct winsize size = {};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  if (size.ws_row >= platform::kScreenRows && size.ws_col >= platform::kScreenColumns) return;
+  auto request = [](int rows, int columns) {
+    return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+  };
+  std::string grow = request(std::max<int>(size.ws_row, platform::kScreenRows),
+                             std::max<int>(size.ws_col, platform::kScreenColumns));
+  term::AddMode(grow.c_str(), request(size.ws_row, size.ws_col).c_str());
 }
 
 bool Console() {
@@ -533,9 +564,11 @@ uint32_t TimeOfDay() {
 }
 
 void Exit(uint8_t code) {
-  if (terminal.too_small) LeaveBesideTheNotice(code, PartingText());
+  std::string parting = PartingText();
+  if (terminal.too_small) LeaveBesideTheNotice(code, parting);
+  // The last picture too, for its palette: the shell's screen comes back in it.
   PresentLastScreen();
-  LeaveTerminal(code);
+  LeaveTerminal(code, terminal.alternate_screen ? parting : "");
 }
 
 }  // namespace platform
@@ -563,6 +596,11 @@ int main(int argc, char** argv) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
   terminal.writer.SetMode(ChooseColorMode());
+  if (!Console()) {
+    SwitchOnMetaSendsEscape();
+    AskForRoom();
+  }
+  terminal.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
   terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
   // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
   // picture is the program's first screen, presented when it first waits.

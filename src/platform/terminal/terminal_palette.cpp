@@ -83,8 +83,6 @@ void AppendPassedThrough(Passthrough route, const std::string& sequence, std::st
 
 namespace {
 
-// Guards only against a terminal that answers nothing at all, not even the fence.
-constexpr int kReplyDeadlineMs = 1000;
 // tmux answers the fence itself, and what it hands on gets no answer where allow-passthrough
 // is off: a terminal nearby answers well within this.
 constexpr int kTmuxPassthroughDeadlineMs = 200;

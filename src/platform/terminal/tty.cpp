@@ -23,9 +23,14 @@ using Mode = TerminalMode;
 
 // In the order they are set; undone the other way round.
 const Mode kModes[] = {
+    // The alternate screen: leaving it gives the shell's screen back, in the edited palette.
+    {"smcup", "rmcup", Mode::kFromTerminfo},
     {"\x1b[?7l", "\x1b[?7h"},    // DECAWM off: the bottom-right cell must not scroll
     {"\x1b[?25l", "\x1b[?25h"},  // DECTCEM: hidden until the program shows its own cursor
     {"", "\x1b[0m"},             // the program draws in its own attributes; SGR 0 at the end
+    // Keypad transmit: the keys terminfo names are the keys that come (st's Delete is
+    // terminfo's kdch1 only in this mode).
+    {"smkx", "rmkx", Mode::kFromTerminfo},
 };
 
 // Everything LeaveModes needs is ready in fixed buffers, as a signal handler uses it.
@@ -163,6 +168,25 @@ bool WithRawInput(int fd, const std::function<void()>& exchange) {
   exchange();
   tcsetattr(fd, TCSADRAIN, &found);
   return true;
+}
+
+bool AddMode(const char* set, const char* undo) {
+  size_t set_count = strlen(set), undo_count = strlen(undo);
+  if (set_length + set_count > sizeof set_sequence ||
+      undo_length + undo_count > sizeof undo_sequence) {
+    return false;
+  }
+  // A crash handler must not find the sequences half changed.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  memmove(undo_sequence + undo_count, undo_sequence, undo_length);
+  memcpy(undo_sequence, undo, undo_count);
+  undo_length += undo_count;
+  memcpy(set_sequence + set_length, set, set_count);
+  set_length += set_count;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return WriteAll(output_fd, set, set_count);
 }
 
 void SetLeavingCursor(int row, int column) {

@@ -42,6 +42,9 @@ void LeaveModes();
 // queries): raw input alone while `exchange` runs, put back before it returns. False, with
 // nothing run, when `fd` is not a terminal. Block the signals around it.
 bool WithRawInput(int fd, const std::function<void()>& exchange);
+// A mode that the terminal's answers decide at run time: set now, and undone before those of
+// the list on every way out. False when there is no room left for it.
+bool AddMode(const char* set, const char* undo);
 // Where the terminal's cursor is left on the way out (0-based); the top-left corner until set.
 void SetLeavingCursor(int row, int column);
 // The console whose speaker LeaveModes silences, in case a tone is sounding; -1: none.

@@ -1,0 +1,141 @@
+// The terminal modes paledit takes up for its time and gives back on every way out, read off
+// the real binary on a pseudo-terminal: the alternate screen and keypad transmit of its
+// terminfo entry, xterm's meta-sends-escape mode as the terminal reports it, and the size of
+// a window too small for the picture.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty/pty_terminal.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 3000;
+// xterm-256color's smcup, rmcup, smkx and rmkx.
+const char kSmcup[] = "\x1b[?1049h\x1b[22;0;0t";
+const char kRmcup[] = "\x1b[?1049l\x1b[23;0;0t";
+const char kSmkx[] = "\x1b[?1h\x1b=";
+const char kRmkx[] = "\x1b[?1l\x1b>";
+const char kDel[] = "\x1b[3~";
+const char kLeft[] = "\x1b[D";
+
+// paledit started from a shell that has written a line of its own.
+bool StartAfterTheShell(ptytest::PtyTerminal* terminal, ptytest::StartOptions options = {}) {
+  if (!terminal->Start("/bin/sh", {"-c", "printf 'shell line\\r\\n'; exec \"$0\"", PALEDIT_BINARY},
+                       options)) {
+    ADD_FAILURE() << terminal->error();
+    return false;
+  }
+  return terminal->WaitForText("Color (0) Black", kTimeoutMs) && terminal->WaitForQuiet(50);
+}
+
+bool Has(const std::string& output, const std::string& sequence) {
+  return output.find(sequence) != std::string::npos;
+}
+
+struct WayOut {
+  const char* name;
+  const char* key;  // nullptr: the signal instead
+  int signal_number;
+  int code;
+  const char* parting;  // on the shell's screen after its line
+};
+
+TEST(TerminalModes, EveryWayOutGivesTheShellsScreenBackInTheEditedPalette) {
+  const WayOut ways[] = {
+      {"F10", "\x1b[21~", 0, 0, ""},
+      {"Ctrl-C", "\x03", 0, 255, "^C"},
+      {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM, ""},
+      {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP, ""},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(StartAfterTheShell(&terminal));
+    EXPECT_TRUE(terminal.AltScreen());
+    std::string start = terminal.OutputSinceMark();
+    EXPECT_TRUE(Has(start, kSmcup)) << ptytest::EscapeBytes(start);
+    EXPECT_TRUE(Has(start, kSmkx)) << ptytest::EscapeBytes(start);
+
+    ASSERT_TRUE(terminal.Send(std::string(kDel) + kLeft));  // colour 1's red one up
+    ptytest::Rgb edited_blue{0x04, 0x00, 0xef};             // from xterm's #0000ee
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.palette()[4] == edited_blue; }, kTimeoutMs));
+    terminal.Mark();
+    if (way.key != nullptr) {
+      ASSERT_TRUE(terminal.Send(way.key));
+    } else {
+      kill(terminal.pid(), way.signal_number);
+    }
+    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, way.code);
+    std::string leaving = terminal.OutputSinceMark();
+    size_t keypad_off = leaving.find(kRmkx), screen_left = leaving.find(kRmcup);
+    EXPECT_NE(keypad_off, std::string::npos) << ptytest::EscapeBytes(leaving);
+    ASSERT_NE(screen_left, std::string::npos) << ptytest::EscapeBytes(leaving);
+    EXPECT_LT(keypad_off, screen_left) << "undone in the reverse order";
+    EXPECT_FALSE(terminal.AltScreen());
+    EXPECT_EQ(terminal.RowText(0).substr(0, 10), "shell line");
+    EXPECT_EQ(terminal.RowText(1).find_last_not_of(' ') + 1, strlen(way.parting));
+    EXPECT_EQ(terminal.RowText(1).substr(0, strlen(way.parting)), way.parting)
+        << "said on the shell's screen";
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.palette()[4], edited_blue) << "the shell's blue is the edited one";
+  }
+}
+
+// xterm's meta-sends-escape mode: switched on where the terminal reports it off, and put
+// back; left alone where it is on already, unknown, or not reported at all.
+TEST(TerminalModes, MetaSendsEscapeOnlyWhereTheTerminalReportsItOff) {
+  struct Case {
+    const char* name;
+    int report;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"reset", 2, true},
+      {"set", 1, false},
+      {"not recognised", 0, false},
+      {"no answer", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ptytest::StartOptions options;
+    options.meta_escape_report = c.report;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(StartAfterTheShell(&terminal, options));
+    EXPECT_TRUE(Has(terminal.OutputSinceMark(), "\x1b[?1036$p")) << "asked with DECRQM";
+    EXPECT_EQ(Has(terminal.OutputSinceMark(), "\x1b[?1036h"), c.switched);
+    terminal.Mark();
+    ASSERT_TRUE(terminal.Send("\x1b[21~"));  // F10
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs).has_value());
+    EXPECT_EQ(Has(terminal.OutputSinceMark(), "\x1b[?1036l"), c.switched)
+        << ptytest::EscapeBytes(terminal.OutputSinceMark());
+  }
+}
+
+// A window of 80×24: a terminal that takes the size request grows to 80×25 and gets 80×24
+// back at the end; one that does not shows the notice.
+TEST(TerminalModes, AWindowTooSmallIsAskedToGrowAndGivenItsSizeBack) {
+  for (bool takes : {true, false}) {
+    SCOPED_TRACE(takes ? "takes size requests" : "ignores them");
+    ptytest::StartOptions options;
+    options.rows = 24;
+    options.take_size_requests = takes;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+    ASSERT_TRUE(terminal.WaitForText(takes ? "Color (0) Black" : "press F10 to quit", kTimeoutMs))
+        << terminal.ScreenText();
+    EXPECT_TRUE(Has(terminal.OutputSinceMark(), "\x1b[8;25;80t"));
+    EXPECT_EQ(terminal.rows(), takes ? 25 : 24);
+    terminal.Mark();
+    ASSERT_TRUE(terminal.Send("\x1b[21~"));  // F10
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs).has_value());
+    EXPECT_TRUE(Has(terminal.OutputSinceMark(), "\x1b[8;24;80t"));
+    EXPECT_EQ(terminal.rows(), 24);
+  }
+}
+
+}  // namespace
