@@ -83,9 +83,6 @@ void AppendPassedThrough(Passthrough route, const std::string& sequence, std::st
 
 namespace {
 
-// tmux answers the fence itself, and what it hands on gets no answer where allow-passthrough
-// is off: a terminal nearby answers well within this.
-constexpr int kTmuxPassthroughDeadlineMs = 200;
 
 std::string Query(int slot) { return "\x1b]4;" + std::to_string(slot) + ";?\a"; }
 
@@ -120,6 +117,21 @@ void AskAll(int in_fd, int out_fd, Passthrough route, int deadline_ms, PalettePr
   }
 }
 
+// Whether tmux hands this pane's passthrough on to the terminal around it (its
+// allow-passthrough option). A passthrough it drops gets no answer, not even to the fence,
+// so tmux is asked itself.
+bool TmuxPassesThrough() {
+  FILE* answer = popen(
+      "tmux display-message -p -t \"$TMUX_PANE\" '#{allow-passthrough}' </dev/null 2>/dev/null",
+      "r");
+  if (answer == nullptr) return false;
+  char value[8] = {};
+  bool read = fgets(value, sizeof value, answer) != nullptr;
+  pclose(answer);
+  // 1 (on) up to tmux 3.3, "on" or "all" after it.
+  return read && (value[0] == '1' || strncmp(value, "on", 2) == 0 || strncmp(value, "all", 3) == 0);
+}
+
 }  // namespace
 
 // tmux is asked first, since screen's TERM can be in force inside it.
@@ -144,7 +156,9 @@ PaletteProof ProvePalette(int in_fd, int out_fd) {
   if (multiplexer == Multiplexer::kTmux) {
     // tmux 3.3 answers only for the slots set in the pane; the rest are the outer terminal's.
     AskAll(in_fd, out_fd, Passthrough::kNone, kReplyDeadlineMs, &proof);
-    AskAll(in_fd, out_fd, Passthrough::kTmux, kTmuxPassthroughDeadlineMs, &proof);
+    if (TmuxPassesThrough()) {
+      AskAll(in_fd, out_fd, Passthrough::kTmux, kReplyDeadlineMs, &proof);
+    }
     proof.shows_changes = true;
     return proof;
   }
