@@ -354,8 +354,10 @@ const TerminalCase kTerminals[] = {
 
 // tmux learns what the outer xterm draws from its answers, which may come after the program's
 // first picture; terminfo's "xterm" says 8 colours. Its 256 are stated here instead.
+// RGB from the start: tmux learns it from xterm's answers only after a while, and a picture
+// drawn before that stays in the nearest of 256 colours beside cells drawn after it.
 const char kTmuxConf[] =
-    "set -g status off\nset -g destroy-unattached on\nset -as terminal-features xterm:256\n";
+    "set -g status off\nset -g destroy-unattached on\nset -as terminal-features xterm:256:RGB\n";
 const char kScreenrc[] = "startup_message off\nautodetach off\n";
 
 // ---- Running one terminal -------------------------------------------------------------------
