@@ -142,6 +142,8 @@ struct Bytes {
   // The text on the screen after each step, full blocks as blanks: both programs must show
   // the same, or the comparison means nothing.
   std::string texts[kStepCount];
+  // Where the kernel's count of written bytes says otherwise than the pseudo-terminal.
+  std::vector<std::string> disagreements;
 };
 
 std::string TextWithBlocksAsBlanks(const ptytest::PtyTerminal& terminal) {
@@ -151,6 +153,18 @@ std::string TextWithBlocksAsBlanks(const ptytest::PtyTerminal& terminal) {
     text.replace(at, block.size(), " ");
   }
   return text;
+}
+
+// What the process has written in all, as the kernel counts it (/proc's wchar): a count of the
+// bytes independent of what the pseudo-terminal delivered. -1 where it cannot be read.
+long long WrittenBytes(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long value;
+  while (file >> name >> value) {
+    if (name == "wchar:") return value;
+  }
+  return -1;
 }
 
 // Runs the workload on `program`: its first screen, then each step, each measured until the
@@ -173,6 +187,10 @@ bool MeasureBytes(const char* program, Bytes* bytes) {
   size_t fence = start_up.rfind("\x1b[c");  // the last of the start-up questions
   bytes->queries = fence == std::string::npos ? 0 : fence + 3;
   bytes->first_frame = start_up.size();
+  long long written = WrittenBytes(terminal.pid());
+  if (written != static_cast<long long>(start_up.size())) {
+    bytes->disagreements.push_back("the first frame (" + std::to_string(written) + " written)");
+  }
   for (size_t i = 0; i < kStepCount; ++i) {
     terminal.Mark();
     bool sent = kSteps[i].key != nullptr ? terminal.Send(kSteps[i].key) : terminal.Resize(30, 100);
@@ -183,6 +201,12 @@ bool MeasureBytes(const char* program, Bytes* bytes) {
     terminal.WaitForQuiet(100);
     bytes->steps[i] = terminal.OutputSinceMark().size();
     bytes->texts[i] = TextWithBlocksAsBlanks(terminal);
+    long long now_written = WrittenBytes(terminal.pid());
+    if (now_written >= 0 && now_written - written != static_cast<long long>(bytes->steps[i])) {
+      bytes->disagreements.push_back(std::string(kSteps[i].name) + " (" +
+                                     std::to_string(now_written - written) + " written)");
+    }
+    written = now_written;
   }
   return true;
 }
@@ -222,6 +246,17 @@ int main(int argc, char** argv) {
         printf("    (the two screens differ after this step: no comparison)\n");
       }
     }
+    for (const Bytes* figures : {&ours, &theirs}) {
+      const char* who = figures == &ours ? "paledit" : "ncurses";
+      if (figures->disagreements.empty()) {
+        printf("  %s: the kernel's count of written bytes agrees at every step\n", who);
+      }
+      for (const std::string& step : figures->disagreements) {
+        printf("  %s: the kernel counts otherwise for %s\n", who, step.c_str());
+      }
+    }
+    printf("  (the kernel counts every write, also the note a signal handler leaves in the\n"
+           "  program's own wake-up pipe)\n");
     printf("\n  %-52s %10s   %s\n", "measure", "value", "goal");
   }
 
