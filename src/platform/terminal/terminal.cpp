@@ -62,6 +62,7 @@ struct Terminal {
   bool too_small = false;      // below 80×25 the notice stands in for the picture
   // The picture is on the terminal's alternate screen, which leaving gives the shell's back.
   bool alternate_screen = false;
+  std::string notice;          // the notice, until it is presented
   // What the console's palette was last set to (ANSI order).
   uint8_t console_map[term::kConsoleMapBytes];
   int saved_stderr = -1;
@@ -87,7 +88,11 @@ void SetConsoleMapIfChanged() {
 // Everything the program drew since the last time goes out in one write.
 void Present() {
   terminal.presented_ms = term::NowMs();
-  if (terminal.too_small) return;
+  if (terminal.too_small) {
+    term::WriteAll(kOutput, terminal.notice.data(), terminal.notice.size());
+    terminal.notice.clear();
+    return;
+  }
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
   std::string out;
   terminal.writer.Present(terminal.cells, terminal.vga, Cursor(), &out);
@@ -151,7 +156,8 @@ void PresentLastScreen() {
 
 // A picture that does not fit would be torn; a notice says what is needed instead, with the
 // cursor hidden, and only F10 (or Alt-X) and Ctrl-C act until the window is large enough. The next
-// Present paints the whole picture.
+// Present paints the whole picture or the notice: like the picture, the notice shows only once
+// the program waits for keys, so that a key typed in answer to it is not flushed by the start.
 void FitToWindow() {
   struct winsize size = {};
   if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
@@ -181,6 +187,8 @@ void FitToWindow() {
       out += columns <= size.ws_col ? text : text.substr(0, size.ws_col);
     }
     out += "\x1b[?25l";  // DECTCEM: no cursor blinking beside the notice
+    terminal.notice = out;
+    return;
   }
   term::WriteAll(kOutput, out.data(), out.size());
 }
