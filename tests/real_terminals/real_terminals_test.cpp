@@ -50,6 +50,8 @@ constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kBarRow = 3;
 constexpr int kBarRows = 3;
 int BarColumn(int color) { return 7 + 4 * color; }
+// The shell's line before the program: 40 blanks on blue in row 0.
+constexpr int kShellRow = 0, kShellColumn = 20;
 // The sample of the selected colour fills rows 9..12, columns 9..68.
 constexpr int kSampleRow = 10, kSampleColumn = 38;
 constexpr int kSampleFirstRow = 9, kSampleRows = 4;
@@ -189,8 +191,9 @@ enum CheckId : unsigned {
   kNextPrevious = 1u << 3,
   kGreys = 1u << 4,
   kNoSeams = 1u << 5,
+  kShellBack = 1u << 6,
 };
-constexpr unsigned kAllChecks = (1u << 6) - 1;
+constexpr unsigned kAllChecks = (1u << 7) - 1;
 
 struct Check {
   CheckId id;
@@ -289,6 +292,16 @@ const Check kChecks[] = {
          }
          return now.Block(1) != start.Block(1);
        }}}},
+    // Last, since F10 ends the program. The shell printed a line in blue (ANSI 4, colour 1)
+    // before it: back on the screen, in the blue as the program left it.
+    {kShellBack,
+     "shell_back",
+     {{{"F10"},
+       "the picture gone, the shell's line back, its blue the edited one",
+       [](const Look& now, const Look& before, const Look& start) {
+         return before.Block(1) != start.Block(1) && now.Block(1) != before.Block(1) &&
+                now.Cell(kShellRow, kShellColumn) == before.Block(1);
+       }}}},
 };
 
 // ---- The terminals --------------------------------------------------------------------------
@@ -301,7 +314,9 @@ struct Needed {
 struct TerminalCase {
   const char* name;
   std::vector<Needed> needs;
-  std::vector<std::string> command;  // {paledit}, {folder} replaced
+  // {paledit} (paledit after the shell's line, the shell kept open after it) and {folder}
+  // replaced.
+  std::vector<std::string> command;
   std::vector<std::pair<const char*, const char*>> environment;
   unsigned checks;  // the bits of kChecks this terminal passes
 };
@@ -337,6 +352,15 @@ const TerminalCase kTerminals[] = {
      {"mlterm", "--geometry", "80x25+0+0", "--fontsize", "16", "-e", "{paledit}"},
      {{"HOME", "{folder}"}},  // so that no settings of the user's own are read
      kAllChecks},
+    // zutty answers palette queries but does not show palette changes: it is drawn in direct
+    // colour, as the start-up's proof finds, 24-bit as it takes (it does not say so itself),
+    // and the shell's own colours stay as they are.
+    {"zutty",
+     {{"zutty", "zutty"}},
+     {"zutty", "-geometry", "80x25", "-font", "DejaVuSansMono", "-fontsize", "16", "-quiet", "-e",
+      "{paledit}"},
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"COLORTERM", "truecolor"}},
+     kAllChecks & ~kShellBack},
     // The multiplexers in xterm, each with a configuration that leaves the whole 80×25 to the
     // program and ends with the terminal.
     {"tmux_in_xterm",
@@ -353,12 +377,15 @@ const TerminalCase kTerminals[] = {
 #undef XTERM
 
 // tmux learns what the outer xterm draws from its answers, which may come after the program's
-// first picture; terminfo's "xterm" says 8 colours. Its 256 are stated here instead.
-// RGB from the start: tmux learns it from xterm's answers only after a while, and a picture
-// drawn before that stays in the nearest of 256 colours beside cells drawn after it.
+// first picture, and a picture drawn before that stays as it was drawn: terminfo's "xterm"
+// says 8 colours, and 24-bit colour comes only with the answers. Both are stated here instead.
 const char kTmuxConf[] =
     "set -g status off\nset -g destroy-unattached on\nset -as terminal-features xterm:256:RGB\n";
-const char kScreenrc[] = "startup_message off\nautodetach off\n";
+// screen keeps the alternate screen to itself unless told.
+const char kScreenrc[] = "startup_message off\nautodetach off\naltscreen on\n";
+// The shell around paledit: a line of its own before, and open after it.
+const char kAroundPaledit[] =
+    "#!/bin/sh\nprintf '\\033[44m%40s\\033[0m\\r\\n' ''\n'" PALEDIT_BINARY "'\nexec sleep 600\n";
 
 // ---- Running one terminal -------------------------------------------------------------------
 
@@ -377,7 +404,8 @@ std::string FindProgram(const std::string& name) {
 
 std::string Fill(std::string text, const std::string& folder) {
   for (const auto& [name, value] :
-       {std::pair<std::string, std::string>{"{paledit}", PALEDIT_BINARY}, {"{folder}", folder}}) {
+       {std::pair<std::string, std::string>{"{paledit}", folder + "/paledit.sh"},
+        {"{folder}", folder}}) {
     for (size_t at; (at = text.find(name)) != std::string::npos;)
       text.replace(at, name.size(), value);
   }
@@ -441,6 +469,8 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   ASSERT_FALSE(folder.path().empty());
   folder.Put("tmux.conf", kTmuxConf);
   folder.Put("screenrc", kScreenrc);
+  folder.Put("paledit.sh", kAroundPaledit);
+  chmod((folder.path() + "/paledit.sh").c_str(), 0755);
   mkdir((folder.path() + "/screens").c_str(), 0700);
   XProgram running = Start(terminal, display.name(), folder.path());
 
