@@ -43,6 +43,10 @@ paledit_fuzz_target(palette_replies
   ${PROJECT_SOURCE_DIR}/src/platform/terminal/terminfo.cpp
   ${TINFO_LIBRARY})
 paledit_fuzz_target(cursor_report ${PROJECT_SOURCE_DIR}/src/platform/terminal/cursor_report.cpp)
+# The keys a terminal sends, with the time they are read at.
+paledit_fuzz_target(key_decoder
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/key_decoder.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/terminal/cp437.cpp)
 # palload's theme readers; the seeds are the sample themes of its tests. The sh format's
 # writer takes its OSC 4 sequence from the terminal calls.
 paledit_fuzz_target(theme

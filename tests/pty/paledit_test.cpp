@@ -54,6 +54,7 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   return a;
 }
 
+using ptytest::ModesAsAtStart;
 using ptytest::ToTerminal;
 // A terminal's 8-bit component as the nearest 6-bit DAC value.
 uint8_t To6(uint8_t value) { return static_cast<uint8_t>(lround(value * 63.0 / 255.0)); }
@@ -257,21 +258,6 @@ std::string Numbers(const ptytest::PtyTerminal& terminal) {
     }
   }
   return numbers;
-}
-
-::testing::AssertionResult ModesAsAtStart(const ptytest::PtyTerminal& terminal) {
-  std::optional<termios> now = terminal.CurrentTermios();
-  if (!now) return ::testing::AssertionFailure() << "termios unreadable";
-  const termios& start = terminal.StartTermios();
-  if (now->c_iflag != start.c_iflag || now->c_oflag != start.c_oflag ||
-      now->c_cflag != start.c_cflag || now->c_lflag != start.c_lflag ||
-      memcmp(now->c_cc, start.c_cc, sizeof start.c_cc) != 0) {
-    return ::testing::AssertionFailure()
-           << std::hex << "lflag " << now->c_lflag << " (was " << start.c_lflag << "), oflag "
-           << now->c_oflag << " (was " << start.c_oflag << "), iflag " << now->c_iflag << " (was "
-           << start.c_iflag << ")";
-  }
-  return ::testing::AssertionSuccess();
 }
 
 std::string TestName(const char* name) {

@@ -24,20 +24,6 @@ bool Started(ptytest::PtyTerminal& terminal, const ptytest::StartOptions& option
          terminal.WaitForText("Color (0) Black", kTimeoutMs) && terminal.WaitForQuiet(50);
 }
 
-::testing::AssertionResult ModesAsAtStart(const ptytest::PtyTerminal& terminal) {
-  std::optional<termios> now = terminal.CurrentTermios();
-  if (!now) return ::testing::AssertionFailure() << "termios unreadable";
-  const termios& start = terminal.StartTermios();
-  if (now->c_iflag != start.c_iflag || now->c_oflag != start.c_oflag ||
-      now->c_cflag != start.c_cflag || now->c_lflag != start.c_lflag ||
-      memcmp(now->c_cc, start.c_cc, sizeof start.c_cc) != 0) {
-    return ::testing::AssertionFailure() << std::hex << "lflag " << now->c_lflag << " (was "
-                                         << start.c_lflag << "), iflag " << now->c_iflag
-                                         << " (was " << start.c_iflag << ")";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // --- Every signal that ends the process ----------------------------------------------------
 
 // What the program does with a signal, as its manual page says.
@@ -87,7 +73,7 @@ TEST_P(DeadlySignalTest, RestoresTheTerminalFirst) {
     EXPECT_TRUE(status->signaled);
     EXPECT_EQ(status->code, deadly.number);
   }
-  EXPECT_TRUE(ModesAsAtStart(terminal));
+  EXPECT_TRUE(ptytest::ModesAsAtStart(terminal));
   EXPECT_TRUE(terminal.CursorVisible());
   const std::string& output = terminal.OutputSinceMark();
   EXPECT_NE(output.find("\x1b[?7h"), std::string::npos) << "autowrap on";
@@ -158,7 +144,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndRepaintsOnContinuing) {
   std::string stopped = "[stopped " + std::to_string(how.status) + "]";
   ASSERT_TRUE(terminal.WaitForText(stopped, kTimeoutMs)) << terminal.ScreenText();
   if (how.gives_terminal) {
-    EXPECT_TRUE(ModesAsAtStart(terminal));
+    EXPECT_TRUE(ptytest::ModesAsAtStart(terminal));
     EXPECT_TRUE(terminal.CursorVisible());
   }
   size_t sets_before = terminal.PaletteSets().size();
