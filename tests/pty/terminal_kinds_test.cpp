@@ -370,7 +370,7 @@ TEST(TerminalKinds, TheKeyboardFlushDropsAHalfReadKey) {
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(Started(terminal, ptytest::StartOptions()));
   ASSERT_TRUE(terminal.Send("\x1bOP" "a" "\x1b"));  // F1, a key for the next page, Escape
-  ASSERT_TRUE(terminal.WaitForText("ALT-R  Random Color", 3000)) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.WaitForText("ALT-R  Random Color", 10000)) << terminal.ScreenText();
   // Long past the Escape pause: a kept Escape would have closed the page by now.
   ASSERT_TRUE(terminal.WaitForQuiet(8 * term::kEscapePauseMs));
   EXPECT_NE(terminal.ScreenText().find("ALT-R  Random Color"), std::string::npos)

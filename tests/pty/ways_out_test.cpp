@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 3000;
+// Generous: only a failure waits this long, and a machine busy with the whole suite is slow.
+constexpr int kTimeoutMs = 10000;
 const char kLeft[] = "\x1b[D";
 const char kF2[] = "\x1bOQ";
 
