@@ -1,5 +1,7 @@
 #include "editor/main_screen.h"
 
+#include "core/history.h"
+#include "core/messages.h"
 #include "core/palette.h"
 #include "editor/palette_commands.h"
 #include "files/loader_program.h"
@@ -33,7 +35,6 @@ constexpr int kSliderColumn = 8;    // the bar spans columns 8..71
 constexpr int kThumbZeroColumn = 71;  // value 0; larger values lie further left
 constexpr int kValueColumn = 73;
 constexpr int kFirstMarkerColumn = 8;
-constexpr int kLastMarkerColumn = 68;
 
 const char* const kShade = "\xB2";   // ▓
 const char* const kBlock = "\xDB";   // █
@@ -48,7 +49,9 @@ int SliderRow(int component) { return kFirstSliderRow + 2 * component; }
 
 // Scan codes of the extended keys the loop knows.
 enum ScanCode : uint8_t {
+  kAltE = 0x12,  // redo, as in nano
   kAltR = 0x13,
+  kAltU = 0x16,  // undo, as in nano
   kAltS = 0x1F,
   kAltG = 0x22,
   kAltH = 0x23,  // help, for terminals that keep F1 for themselves
@@ -131,18 +134,7 @@ void DrawKeyLegend() {
   }
 }
 
-void MoveMarkers(int step) {
-  WriteAt("    ", 3, marker_col, 0x00);
-  WriteAt("    ", 7, marker_col, 0x00);
-  marker_col += 4 * step;
-  if (marker_col > kLastMarkerColumn) marker_col = kFirstMarkerColumn;
-  if (marker_col < kFirstMarkerColumn) marker_col = kLastMarkerColumn;
-  cur_color = (cur_color + step + 16) % 16;
-  WriteAt(kMarker, 3, marker_col, kMarkerAttr);
-  WriteAt(kMarker, 7, marker_col, kMarkerAttr);
-  DrawSample(cur_color);
-  RefreshSliders();
-}
+void MoveMarkers(int step) { ShowSelection((cur_color + step + 16) % 16, cur_comp); }
 
 void SelectComponent(int step) {
   SetAttrAt(3, cur_row, 4, kTextAttr);
@@ -156,6 +148,18 @@ void SelectComponent(int step) {
 void ApplySelected() {
   ApplyEntry(cur_color);
   DrawSample(cur_color);
+}
+
+// Undo or redo: the palette as it was, shown with the colour and component the step was made
+// with. Nothing to take back or give back is told by a short tone alone.
+void StepHistory(bool back) {
+  int color;
+  int comp;
+  if (back ? UndoChange(color, comp) : RedoChange(color, comp)) {
+    ShowSelection(color, comp);
+  } else {
+    Beep(1);
+  }
 }
 
 [[noreturn]] void Quit() {
@@ -241,6 +245,12 @@ void Dispatch(uint8_t scan_code) {
     case kAltG:
       ConvertToGray();
       break;
+    case kAltU:
+      StepHistory(true);
+      break;
+    case kAltE:
+      StepHistory(false);
+      break;
     case kF10:
     case kAltX:
       Quit();
@@ -280,16 +290,23 @@ void StartEditor() {
   DrawThumbs();
   DrawKeyLegend();
   FlushKeyboard();
+  // After the flush: a key typed while the history's memory is reserved is kept.
+  StartHistory();
 }
 
 void LoadStartupFile() {
   if (StartupFile(file_name) && ReadPaletteFile(file_name)) RefreshSliders();
+  // Like a load with F4, one step: an undo gives the palette found at start-up.
+  NoteChange(cur_color, cur_comp);
 }
 
 void MainLoop() {
   for (;;) {
     // Ordinary characters have no command here; an extended key's scan code follows its 0.
-    if (GetKey() == 0) Dispatch(GetKey());
+    if (GetKey() == 0) {
+      Dispatch(GetKey());
+      NoteChange(cur_color, cur_comp);
+    }
   }
 }
 
@@ -326,6 +343,21 @@ void StepComponent(int component, bool up) {
   }
   WriteAt(kBlock, row, thumb_col[component], kThumbAttr);
   WriteAt(LongToStr(value) + " ", row, kValueColumn, kTextAttr);
+}
+
+void ShowSelection(int color, int comp) {
+  WriteAt("    ", 3, marker_col, 0x00);
+  WriteAt("    ", 7, marker_col, 0x00);
+  cur_color = color;
+  marker_col = kFirstMarkerColumn + 4 * color;
+  WriteAt(kMarker, 3, marker_col, kMarkerAttr);
+  WriteAt(kMarker, 7, marker_col, kMarkerAttr);
+  SetAttrAt(3, cur_row, 4, kTextAttr);
+  cur_comp = comp;
+  cur_row = SliderRow(comp);
+  SetAttrAt(3, cur_row, 4, comp_highlight[comp]);
+  DrawSample(cur_color);
+  RefreshSliders();
 }
 
 void NextColor() { MoveMarkers(+1); }

@@ -26,5 +26,8 @@ void RefreshSliders();
 void DrawSample(int c);
 // Moves one component of the selected entry by one, wrapping 0..63; the hardware is left alone.
 void StepComponent(int component, bool up);
+// Selects colour `color` and component `comp` and redraws the markers, the highlighted label,
+// the sample and the sliders.
+void ShowSelection(int color, int comp);
 void NextColor();
 void PrevColor();

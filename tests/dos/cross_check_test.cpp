@@ -24,7 +24,8 @@ constexpr Keystroke kF10 = Extended(0x44), kUp = Extended(0x48), kPgUp = Extende
                     kPgDn = Extended(0x51), kIns = Extended(0x52), kDel = Extended(0x53),
                     kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
 constexpr Keystroke kF1 = Extended(0x3B), kF7 = Extended(0x41), kF8 = Extended(0x42),
-                    kF9 = Extended(0x43), kAltG = Extended(0x22), kAltC = Extended(0x2E);
+                    kF9 = Extended(0x43), kAltG = Extended(0x22), kAltC = Extended(0x2E),
+                    kAltU = Extended(0x16), kAltE = Extended(0x12);
 constexpr Keystroke kEnter = 0x1C0D, kEscape = 0x011B;
 constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
 constexpr Keystroke kLetterX = 0x2D78;
@@ -118,6 +119,21 @@ const Script kScripts[] = {
      {}},
     {"GreyPaletteFromTheList", Program::kPaledit, {}, {kLeft, kF8, kEnter}, false, -1, {}},
     {"DefaultPaletteOverAMovedRegister", Program::kPaledit, {}, {kF7}, true, -1, {}},
+    // Undo keeps its steps outside the program's segment, in memory DOS hands out.
+    {"UndoAfterSliderSteps",
+     Program::kPaledit,
+     {},
+     {kDel, kLeft, kDown, kPgUp, kDel, kRight, kAltU, kAltU},
+     false,
+     -1,
+     {{8, 31, "Color (1) Blue"}, {16, 73, "1  "}, {18, 73, "0  "}, {20, 73, "42 "}}},
+    {"RedoAfterUndo",
+     Program::kPaledit,
+     {},
+     {kDel, kLeft, kPgUp, kAltU, kAltU, kAltE, kF7, kAltU},
+     false,
+     -1,
+     {{16, 73, "1  "}, {20, 73, "42 "}}},
     {"HelpFirstPage", Program::kPaledit, {}, {kF1}, false, -1, {{3, 37, " HELP "}}},
     {"HelpSecondPage", Program::kPaledit, {}, {kF1, kLetterX}, false, -1, {}},
     {"HelpClosed", Program::kPaledit, {}, {kF1, kLetterX, kLeft}, false, -1, {}},
