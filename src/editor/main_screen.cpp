@@ -3,6 +3,7 @@
 #include "core/history.h"
 #include "core/messages.h"
 #include "core/palette.h"
+#include "editor/color_value.h"
 #include "editor/palette_commands.h"
 #include "files/loader_program.h"
 #include "files/palette_file.h"
@@ -57,6 +58,7 @@ enum ScanCode : uint8_t {
   kAltH = 0x23,  // help, for terminals that keep F1 for themselves
   kAltX = 0x2D,  // quit, for terminals that keep F10 for their menu
   kAltC = 0x2E,
+  kAltV = 0x2F,  // a colour typed as a value
   kF1 = 0x3B,
   kF2 = 0x3C,
   kF3 = 0x3D,
@@ -244,6 +246,12 @@ void Dispatch(uint8_t scan_code) {
       break;
     case kAltG:
       ConvertToGray();
+      break;
+    case kAltV:
+      if (ColorValueDialog(cur_color)) {
+        ApplySelected();
+        RefreshSliders();
+      }
       break;
     case kAltU:
       StepHistory(true);

@@ -166,6 +166,7 @@ const Change kChanges[] = {
     {"AltR", "", {kAltR}},
     {"AltG", "", {kAltG}},
     {"Load", "", {kF4, kEnter}},
+    {"TypedValue", kDel, {"\x1bv", "#102030\r"}},
 };
 INSTANTIATE_TEST_SUITE_P(Changes, UndoPtyTest, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
