@@ -6,6 +6,7 @@
 #   stranger PROGRAM ARGS  the same as another user, whose controlling terminal tty1 is
 #                          not: the console refuses them its colour map -> started PID
 #   wait                   waits for the started program's end  -> exit CODE
+#   wchan                  where the started program sleeps     -> wchan NAME
 #   run PROGRAM ARGS...    runs it on tty1 to its end           -> exit CODE
 #   row N                  the text of row N (0-based) of tty1  -> row TEXT
 #   attribute ROW COLUMN   the VGA attribute of a cell of tty1  -> attribute HH
@@ -22,12 +23,13 @@ on_console() { setsid -c "$@" <>/dev/tty1 >&0 2>&0; }
 echo ready >&3
 while read -r command arguments <&3; do
   case $command in
-    start) on_console $arguments & started=$!; echo "started $started" >&3 ;;
+    start) (exec setsid -c $arguments <>/dev/tty1 >&0 2>&0) & started=$!; echo "started $started" >&3 ;;
     stranger)
-      su guest -s /bin/sh -c "exec $arguments" <>/dev/tty1 >&0 2>&0 &
+      (exec su guest -s /bin/sh -c "exec $arguments" <>/dev/tty1 >&0 2>&0) &
       started=$!
       echo "started $started" >&3 ;;
     wait) wait "$started"; echo "exit $?" >&3 ;;
+    wchan) echo "wchan $(cat /proc/"$started"/wchan)" >&3 ;;
     run) on_console $arguments; echo "exit $?" >&3 ;;
     row) echo "row $(dd if=/dev/vcs1 bs=80 skip="$arguments" count=1 2>/dev/null)" >&3 ;;
     attribute)

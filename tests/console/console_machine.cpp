@@ -243,6 +243,11 @@ bool ConsoleMachine::WaitForText(int row, int column, const std::string& text) {
   return WaitFor([&] { return Row(row).compare(column, text.size(), text) == 0; });
 }
 
+bool ConsoleMachine::WaitUntilIdle() {
+  // Where the kernel has a program sleep in poll(2).
+  return WaitFor([&] { return Ask("wchan") == "wchan do_sys_poll"; });
+}
+
 std::string ConsoleMachine::Monitor(const std::string& command) {
   std::string line = command + "\n";
   if (write(monitor_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";

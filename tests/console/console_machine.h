@@ -57,6 +57,9 @@ class ConsoleMachine {
   bool WaitFor(const std::function<bool()>& done);
   // Waits until row `row` holds `text` from `column` on (0-based); false after a bound.
   bool WaitForText(int row, int column, const std::string& text);
+  // Waits until the started program waits for a key again: its output is then all on the
+  // screen, since a console write returns only once the console has taken all of it.
+  bool WaitUntilIdle();
   // Presses keys one after another, by QEMU's key names ("delete", "alt-g", "f10").
   bool Press(const std::vector<std::string>& keys);
   // The picture the VGA shows now.

@@ -85,8 +85,13 @@ class ConsoleTest : public ::testing::Test {
     return ::testing::AssertionFailure() << machine_.error();
   }
 
+  // Waits for the text, and then for the program to have drawn the rest of its picture: the
+  // console takes a long write in parts, and a screendump may come between two of them.
   ::testing::AssertionResult WaitForText(int row, int column, const std::string& text) {
-    if (machine_.WaitForText(row, column, text)) return ::testing::AssertionSuccess();
+    if (machine_.WaitForText(row, column, text)) {
+      if (machine_.WaitUntilIdle()) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << "the program never waited for a key again";
+    }
     return ::testing::AssertionFailure()
            << "row " << row << " never read \"" << text << "\" at column " << column << ": \""
            << machine_.Row(row) << "\"";
