@@ -61,26 +61,6 @@ std::string LastLines(const std::string& text, int count) {
   return text.substr(start);
 }
 
-// Connects to the Unix socket QEMU serves at `path`, as soon as it is there.
-int ConnectWhenServed(const std::string& path, pid_t qemu, bool* qemu_ended) {
-  Clock::time_point start = Clock::now();
-  while (MsSince(start) < kBootMs) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    if (connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) == 0) return fd;
-    close(fd);
-    int status;
-    if (waitpid(qemu, &status, WNOHANG) == qemu) {
-      *qemu_ended = true;
-      return -1;
-    }
-    Pause(10);
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool Picture::Load(const std::string& path) {
@@ -136,6 +116,43 @@ ConsoleMachine::~ConsoleMachine() {
   }
 }
 
+bool ConsoleMachine::QemuEnded(int wait_ms) {
+  Clock::time_point start = Clock::now();
+  while (qemu_ > 0) {
+    if (waitpid(qemu_, &qemu_status_, WNOHANG) == qemu_) {
+      qemu_ = -1;
+      break;
+    }
+    if (MsSince(start) >= wait_ms) return false;
+    Pause(10);
+  }
+  return true;
+}
+
+bool ConsoleMachine::Fail(const std::string& error) {
+  error_ = error;
+  // QEMU that ends by itself with an error never ran the machine (timeout says 124 or 137
+  // for its own limit); a machine that ends, after a panic too, ends QEMU with 0.
+  bool ended = QemuEnded(1000);
+  int code = WIFEXITED(qemu_status_) ? WEXITSTATUS(qemu_status_) : 0;
+  cannot_start_ = ended && code != 0 && code != 124 && code != 137;
+  return false;
+}
+
+int ConsoleMachine::ConnectWhenServed(const std::string& path) {
+  Clock::time_point start = Clock::now();
+  while (MsSince(start) < kBootMs && !QemuEnded(0)) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) == 0) return fd;
+    close(fd);
+    Pause(10);
+  }
+  return -1;
+}
+
 bool ConsoleMachine::Boot() {
   std::string pattern = (fs::temp_directory_path() / "paledit-console-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -173,23 +190,16 @@ bool ConsoleMachine::Boot() {
     error_ = std::string("cannot run timeout: ") + strerror(failed);
     return false;
   }
-  bool qemu_ended = false;
-  serial_ = ConnectWhenServed(serial_path, qemu_, &qemu_ended);
-  if (serial_ >= 0) monitor_ = ConnectWhenServed(monitor_path, qemu_, &qemu_ended);
-  if (monitor_ < 0) {
-    cannot_start_ = qemu_ended;
-    if (qemu_ended) qemu_ = -1;
-    error_ = "QEMU served no sockets; it said:\n" + LastLines(FileText(log), 10);
-    return false;
-  }
-  if (ReadUntil(monitor_, &monitor_buffer_, "(qemu) ", kAnswerMs).empty()) {
-    error_ = "the QEMU monitor does not answer";
-    return false;
+  serial_ = ConnectWhenServed(serial_path);
+  if (serial_ < 0)
+    return Fail("QEMU served no serial port; it said:\n" + LastLines(FileText(log), 10));
+  monitor_ = ConnectWhenServed(monitor_path);
+  if (monitor_ < 0 || ReadUntil(monitor_, &monitor_buffer_, "(qemu) ", kAnswerMs).empty()) {
+    return Fail("the QEMU monitor does not answer; QEMU said:\n" + LastLines(FileText(log), 10));
   }
   if (ReadUntil(serial_, &serial_buffer_, "ready\n", kBootMs).empty()) {
-    error_ = "the agent did not start; the kernel said:\n" + LastLines(FileText(kernel_log), 15) +
-             "QEMU said:\n" + LastLines(FileText(log), 5);
-    return false;
+    return Fail("the agent did not start; the kernel said:\n" +
+                LastLines(FileText(kernel_log), 15) + "QEMU said:\n" + LastLines(FileText(log), 5));
   }
   boot_seconds_ = MsSince(start) / 1000.0;
   return true;

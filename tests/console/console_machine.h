@@ -66,11 +66,18 @@ class ConsoleMachine {
   bool Screendump(Picture* picture);
 
  private:
+  // Whether QEMU has ended, waiting up to `wait_ms` for it; its status is then kept.
+  bool QemuEnded(int wait_ms);
+  // A boot that failed: `error`, or QEMU's own message where QEMU could not start.
+  bool Fail(const std::string& error);
+  // Connects to a Unix socket of QEMU's as soon as it is served; -1 when QEMU ends first.
+  int ConnectWhenServed(const std::string& path);
   std::string Monitor(const std::string& command);
   std::string ReadUntil(int fd, std::string* buffer, const std::string& end, int timeout_ms);
 
   std::string dir_;
-  pid_t qemu_ = -1;
+  pid_t qemu_ = -1;  // the timeout that runs QEMU, until it has ended
+  int qemu_status_ = 0;
   int monitor_ = -1, serial_ = -1;
   std::string monitor_buffer_, serial_buffer_;
   bool cannot_start_ = false;
