@@ -10,6 +10,7 @@
 #   run PROGRAM ARGS...    runs it on tty1 to its end           -> exit CODE
 #   row N                  the text of row N (0-based) of tty1  -> row TEXT
 #   attribute ROW COLUMN   the VGA attribute of a cell of tty1  -> attribute HH
+#   cursor                 where tty1's cursor is, 0-based      -> cursor ROW COLUMN
 #   put NAME HEX           writes the bytes into NAME           -> ok
 mount -t devtmpfs dev /dev
 mount -t proc proc /proc
@@ -37,6 +38,9 @@ while read -r command arguments <&3; do
       # /dev/vcsa1: four bytes of size and cursor, then a character and its attribute a cell.
       echo "attribute $(dd if=/dev/vcsa1 bs=1 skip=$((4 + 2 * (80 * $1 + $2) + 1)) count=1 \
         2>/dev/null | xxd -p)" >&3 ;;
+    cursor)
+      set -- $(dd if=/dev/vcsa1 bs=1 skip=2 count=2 2>/dev/null | od -An -tu1)
+      echo "cursor $2 $1" >&3 ;;
     put) set -- $arguments; echo "$2" | xxd -r -p >"$1"; echo ok >&3 ;;
     *) echo "unknown $command" >&3 ;;
   esac

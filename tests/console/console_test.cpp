@@ -261,13 +261,16 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
   ExpectColorbarBlocks(Dump(), row, column, edited);
 }
 
-// colorbar's blocks in the console's own colours; palload's palette on the same blocks at
+// colorbar's blocks at the cursor in the console's own colours; palload's palette on the same blocks at
 // once; paledit starts from the palette palload left, and edits it where the console refuses
 // its colour map.
 TEST_F(ConsoleTest, ColorbarAndPalloadOnTheConsole) {
+  std::string cursor = machine_.Ask("cursor");
   ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
   int row, column;
   ASSERT_TRUE(FindColorbar(&row, &column));
+  EXPECT_EQ("cursor " + std::to_string(row) + " " + std::to_string(column), cursor)
+      << "the bar begins where the cursor was";
   {
     SCOPED_TRACE("colorbar");
     ExpectColorbarBlocks(Dump(), row, column, StartColors());
