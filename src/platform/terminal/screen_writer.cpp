@@ -88,9 +88,8 @@ void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vg
 
 void ScreenWriter::AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out) {
   UpdatePalette(vga, out);
-  *out += "\x1b[H";  // home
   AppendErase(kDefaultColor, out);
-  cursor_ = Position{0, 0};
+  cursor_ = Position();
 }
 
 void ScreenWriter::AppendClear(std::string* out) {

@@ -79,7 +79,8 @@ class ScreenWriter {
   void Present(const CellBuffer& cells, const platform::VgaModel& vga, CursorView cursor,
                std::string* out);
   // Appends the terminal's own clear, in its own colours, and the palette changes not yet
-  // sent: how a screen cleared to black is shown when the program ends.
+  // sent: how a screen cleared to black is shown when the program ends. The cursor is left
+  // where it was, for the way out places it.
   void AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out);
 
   // What a cell shows: cells that look the same are not sent again. A colour is a number of

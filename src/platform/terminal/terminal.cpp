@@ -137,7 +137,9 @@ bool ClearedToBlack() {
 }
 
 // The terminal's own clear says the same as a screen of blanks on black, in a few bytes and
-// in the terminal's own colours, which is what its user sees after the program.
+// in the terminal's own colours, which is what its user sees after the program. It is sent
+// on the alternate screen too, for a terminal may ignore that (GNU screen does, unless told
+// otherwise); the cursor goes where the program leaves it on the way out.
 void PresentLastScreen() {
   if (terminal.too_small || !ClearedToBlack()) return Present();
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
