@@ -53,9 +53,13 @@ class Multiplexer : public ::testing::Test {
     std::ofstream(path) << text;
     return path;
   }
-  // After paledit, the shell's blue; the pane stays until the test ends.
+  // After paledit, the shell's blue; the pane stays until the test ends. Without the leak
+  // check at exit: hung up by a multiplexer going away while LeakSanitizer stops its threads,
+  // a sanitized paledit was seen to spin for ever, an orphan taking a whole core from the
+  // tests after it. Leaks are checked where paledit runs in a pseudo-terminal of its own.
   static std::string PaleditThenBlue() {
-    return std::string(PALEDIT_BINARY) + "; printf '\\033[34mBLUE\\033[0m'; exec sleep 60";
+    return std::string("ASAN_OPTIONS=detect_leaks=0 ") + PALEDIT_BINARY +
+           "; printf '\\033[34mBLUE\\033[0m'; exec sleep 60";
   }
   // Where `text` begins on the outer terminal's screen.
   static bool Find(const ptytest::PtyTerminal& terminal, const std::string& text, int* row,

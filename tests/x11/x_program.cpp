@@ -16,6 +16,10 @@ XProgram::XProgram(const std::vector<std::string>& argv, const std::string& disp
   for (const char* name : {"TMUX", "STY", "WAYLAND_DISPLAY", "COLORTERM", "TERM"}) unsetenv(name);
   setenv("DISPLAY", display.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
+  // A sanitized program hung up by its terminal while LeakSanitizer's exit check stops its
+  // threads was seen to spin for ever, an orphan taking a whole core from the tests after it;
+  // leaks are checked where the programs run in a pseudo-terminal of their own.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
