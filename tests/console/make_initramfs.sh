@@ -6,6 +6,8 @@ set -eu
 output=$1
 shift
 here=$(dirname "$0")
+# The kernel's download may be making the same folder at this moment, in a test of its own.
+mkdir -p "$(dirname "$output")"
 root=$(mktemp -d "$output.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 chmod 755 "$root"  # the root directory of the machine, open to its second user
