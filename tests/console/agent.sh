@@ -18,20 +18,19 @@ export PATH=/bin TERM=linux HOME=/work
 cd /work
 exec 3<>/dev/ttyS0
 stty -F /dev/ttyS0 raw -echo
-chmod 666 /dev/tty1
-# tty1 is its programs' controlling terminal, as a login's would be.
-on_console() { setsid -c "$@" <>/dev/tty1 >&0 2>&0; }
+chmod 666 /dev/tty1  # the second user's programs run on it too
+# tty1 is the programs' controlling terminal, as a login's would be; the stranger's is none.
+# Each replaces the subshell it is started in, so that $! is the program's own pid.
+on_console() { exec setsid -c "$@" <>/dev/tty1 >&0 2>&0; }
+as_stranger() { exec su guest -s /bin/sh -c "exec $*" <>/dev/tty1 >&0 2>&0; }
 echo ready >&3
 while read -r command arguments <&3; do
   case $command in
-    start) (exec setsid -c $arguments <>/dev/tty1 >&0 2>&0) & started=$!; echo "started $started" >&3 ;;
-    stranger)
-      (exec su guest -s /bin/sh -c "exec $arguments" <>/dev/tty1 >&0 2>&0) &
-      started=$!
-      echo "started $started" >&3 ;;
+    start) (on_console $arguments) & started=$!; echo "started $started" >&3 ;;
+    stranger) (as_stranger $arguments) & started=$!; echo "started $started" >&3 ;;
     wait) wait "$started"; echo "exit $?" >&3 ;;
     wchan) echo "wchan $(cat /proc/"$started"/wchan)" >&3 ;;
-    run) on_console $arguments; echo "exit $?" >&3 ;;
+    run) (on_console $arguments); echo "exit $?" >&3 ;;
     row) echo "row $(dd if=/dev/vcs1 bs=80 skip="$arguments" count=1 2>/dev/null)" >&3 ;;
     attribute)
       set -- $arguments
