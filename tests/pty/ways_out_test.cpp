@@ -123,6 +123,15 @@ pid_t ChildOf(pid_t shell) {
   return child;
 }
 
+// Whether the process is stopped, as the kernel sees it.
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  size_t paren = line.rfind(')');
+  return paren != std::string::npos && line.compare(paren + 2, 1, "T") == 0;
+}
+
 struct Stop {
   const char* name;
   std::function<void(ptytest::PtyTerminal&, pid_t program)> stop;
@@ -149,6 +158,8 @@ TEST_P(StopTest, GivesTheTerminalBackAndRepaintsOnContinuing) {
     EXPECT_TRUE(terminal.CursorVisible());
   }
   size_t sets_before = terminal.PaletteSets().size();
+  // The shell says so before it stops itself: a continue between the two would be lost.
+  ASSERT_TRUE(terminal.WaitFor([&] { return Stopped(terminal.pid()); }, kTimeoutMs));
   ASSERT_EQ(kill(terminal.pid(), SIGCONT), 0);  // the shell goes on to fg
   ASSERT_TRUE(terminal.WaitFor(
       [&] {
