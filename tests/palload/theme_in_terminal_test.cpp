@@ -42,27 +42,50 @@ struct TerminalCase {
   // A change to the export before the terminal reads it, or nullptrs.
   const char* replace;
   const char* with;
+  // Files of the terminal's own settings beside it, each a name in the folder and its text.
+  std::vector<std::pair<const char*, const char*>> settings;
   // The command line, {theme} the exported file and {folder} a folder of the test's own.
   std::vector<std::string> command;
   std::vector<std::pair<std::string, std::string>> environment;
 };
 
 const TerminalCase kTerminals[] = {
-    {"kitty", "kitty", "kitty", "kitty", "kitty.conf", nullptr, nullptr,
+    {"kitty", "kitty", "kitty", "kitty", "kitty.conf", nullptr, nullptr, {},
      {"kitty", "--config", "{theme}", "-o", "font_size=12", "-o", "remember_window_size=no",
       "sh", "-c", kBar},
      // No GPU here: Mesa's software renderer.
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}}},
     // Debian 12's alacritty 0.11, which reads YAML only.
-    {"alacritty", "alacritty", "alacritty", "alacritty-yaml", "alacritty.yml", nullptr, nullptr,
+    {"alacritty", "alacritty", "alacritty", "alacritty-yaml", "alacritty.yml", nullptr, nullptr, {},
      {"alacritty", "--config-file", "{theme}", "-e", "sh", "-c", kBar},
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_CONFIG_HOME", "{folder}"}}},
     // A colour scheme's keys are those of xfce4-terminal's own settings, which it reads at
     // start from [Configuration] in its terminalrc.
     {"xfce4_terminal", "xfce4-terminal", "xfce4-terminal", "xfce4-terminal",
-     "xfce4/terminal/terminalrc", "[Scheme]", "[Configuration]",
+     "xfce4/terminal/terminalrc", "[Scheme]", "[Configuration]", {},
      {"xfce4-terminal", "--disable-server", "-x", "sh", "-c", kBar},
      {{"XDG_CONFIG_HOME", "{folder}"}, {"HOME", "{folder}"}}},
+    // gnome-terminal keeps its profiles in dconf: on a session bus of the test's own, the
+    // export's script adds one, and the terminal opens a window with it, the new profile
+    // being the list's last.
+    {"gnome_terminal", "gnome-terminal", "gnome-terminal", "gnome-terminal", "profile.sh",
+     nullptr, nullptr, {},
+     {"dbus-run-session", "--", "sh", "-c",
+      "sh \"$0\" >/dev/null && "
+      "list=$(dconf read /org/gnome/terminal/legacy/profiles:/list | tr -d \"[]',\") && "
+      "exec gnome-terminal --wait --profile=\"${list##* }\" -- sh -c \"$1\"",
+      "{theme}", kBar},
+     {{"HOME", "{folder}"},
+      {"XDG_CONFIG_HOME", "{folder}/config"},
+      {"XDG_RUNTIME_DIR", "{folder}"}}},
+    // Konsole takes a colour scheme through a profile that names it.
+    {"konsole", "konsole", "konsole", "konsole", "konsole/Mine.colorscheme", nullptr, nullptr,
+     {{"konsole/Mine.profile", "[Appearance]\nColorScheme=Mine\n\n[General]\nName=Mine\n"}},
+     {"konsole", "--profile", "Mine", "-e", "sh", "-c", kBar},
+     {{"HOME", "{folder}"},
+      {"XDG_DATA_HOME", "{folder}"},
+      {"XDG_CONFIG_HOME", "{folder}/config"},
+      {"XDG_RUNTIME_DIR", "{folder}"}}},
 };
 
 std::string Fill(std::string text, const std::string& theme, const std::string& folder) {
@@ -111,6 +134,7 @@ TEST_P(ThemeInTerminal, ShowsTheColoursOfTheTheme) {
   std::filesystem::path theme = folder.path() / terminal.theme;
   std::filesystem::create_directories(theme.parent_path());
   folder.Put(terminal.theme, text);
+  for (const auto& [name, settings] : terminal.settings) folder.Put(name, settings);
 
   VirtualDisplay display("800x600x24");
   if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start here: no terminal is run";
