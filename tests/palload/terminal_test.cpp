@@ -2,6 +2,7 @@
 // terminal, that it leaves the palette as paledit does after F4 and F10, and what it says
 // where it cannot set anything.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <filesystem>
 #include <map>
@@ -203,6 +204,32 @@ TEST_F(Applying, RedirectedOutputStaysEmpty) {
   EXPECT_EQ(outcome.palette, AppliedPalette());
   ASSERT_TRUE(std::filesystem::exists(out));
   EXPECT_EQ(std::filesystem::file_size(out), 0u);
+}
+
+// A theme of eight bits a channel reaches the terminal as it is, not by way of six bits: the
+// kitty sample's colours (17i, 255 - 17i, 8i), which six bits cannot hold, found from the
+// file's content; by OSC 4, and by the console's escape.
+TEST(ApplyingATheme, SendsItsEightBitColoursToTheBit) {
+  const std::string sample = std::string(SAMPLES_DIR) + "/kitty.conf";
+  ptytest::Palette expected;
+  std::string console;
+  for (int slot = 0; slot < 16; ++slot) {
+    expected[slot] = ptytest::Rgb{static_cast<uint8_t>(17 * slot),
+                                  static_cast<uint8_t>(255 - 17 * slot),
+                                  static_cast<uint8_t>(8 * slot)};
+    char escape[16];
+    snprintf(escape, sizeof escape, "\x1b]P%x%02x%02x%02x", slot, 17 * slot, 255 - 17 * slot,
+             8 * slot);
+    console += escape;
+  }
+  Outcome outcome = RunPalload({sample}, ptytest::StartOptions());
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.palette, expected);
+  ptytest::StartOptions linux_console;
+  linux_console.term = "linux";
+  outcome = RunPalload({sample}, linux_console);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(ptytest::EscapeBytes(outcome.output), ptytest::EscapeBytes(console));
 }
 
 TEST(NoTerminal, SaysSoAndExitsWithOne) {
