@@ -5,7 +5,6 @@
 // themselves read theirs in theme_in_terminal_test.cpp.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "palload/palload_support.h"
+#include "palload/samples.h"
 #include "pty/pty_terminal.h"
 #include "x11/virtual_display.h"
 
@@ -310,10 +310,7 @@ TEST_F(Exports, EachIsReadByAParserOfItsSyntax) {
     EXPECT_EQ(read.code, 0) << read.err;
     EXPECT_EQ(read.out, expected) << ran.out;
     if (parsed.sample == nullptr) continue;
-    std::ifstream in(std::string(SAMPLES_DIR) + "/" + parsed.sample, std::ios::binary);
-    std::ostringstream sample;
-    sample << in.rdbuf();
-    options.input = sample.str();
+    options.input = palload_test::ReadSample(parsed.sample);
     Ran sample_read = RunProgram({PYTHON3_BINARY, "-c", script}, options);
     EXPECT_EQ(sample_read.code, 0) << parsed.sample << ": " << sample_read.err;
   }

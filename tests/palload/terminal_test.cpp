@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "palload/palload_support.h"
+#include "palload/samples.h"
 #include "pty/pty_terminal.h"
 
 namespace {
@@ -230,6 +231,43 @@ TEST(ApplyingATheme, SendsItsEightBitColoursToTheBit) {
   outcome = RunPalload({sample}, linux_console);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(ptytest::EscapeBytes(outcome.output), ptytest::EscapeBytes(console));
+}
+
+// paledit started with a theme opens it as F4 opens the palette file of its colours: the
+// kitty sample's, each channel rounded to six bits; a theme that lacks a colour is no palette
+// file, and F4's window says so.
+TEST(PaleditStartedWithATheme, OpensItRoundedToSixBits) {
+  ptytest::Palette expected;
+  for (int slot = 0; slot < 16; ++slot) {
+    int channels[3] = {17 * slot, 255 - 17 * slot, 8 * slot};
+    for (int& channel : channels) {
+      int six = (channel * 63 + 127) / 255;
+      channel = six * 4 + six / 16;
+    }
+    expected[slot] = ptytest::Rgb{static_cast<uint8_t>(channels[0]),
+                                  static_cast<uint8_t>(channels[1]),
+                                  static_cast<uint8_t>(channels[2])};
+  }
+  Folder folder;
+  std::string sample = palload_test::ReadSample("kitty.conf");
+  std::string faulty = sample;
+  faulty.replace(faulty.find("color5 "), 7, "colour5 ");
+  folder.Put("theme.conf", sample);
+  folder.Put("bad.conf", faulty);
+  ptytest::StartOptions options;
+  options.palette = StartPalette();
+  options.cwd = folder.path().string();
+  {
+    ptytest::PtyTerminal paledit;
+    ASSERT_TRUE(paledit.Start(PALEDIT_BINARY, {"theme.conf"}, options)) << paledit.error();
+    EXPECT_TRUE(paledit.WaitFor([&] { return paledit.palette() == expected; }, kTimeoutMs))
+        << paledit.ScreenText();
+  }
+  ptytest::PtyTerminal paledit;
+  ASSERT_TRUE(paledit.Start(PALEDIT_BINARY, {"bad.conf"}, options)) << paledit.error();
+  EXPECT_TRUE(paledit.WaitForText(" Invalid palette file bad.conf", kTimeoutMs))
+      << paledit.ScreenText();
+  EXPECT_EQ(paledit.palette(), StartPalette());
 }
 
 TEST(NoTerminal, SaysSoAndExitsWithOne) {

@@ -3,11 +3,10 @@
 // palload with a message that names the format and what is wrong.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "palload/palload_support.h"
+#include "palload/samples.h"
 #include "themes/theme.h"
 
 namespace {
@@ -118,13 +117,6 @@ TEST(Themes, EveryFormatReadsBackWhatItWrote) {
   }
 }
 
-std::string Sample(const std::string& file) {
-  std::ifstream in(std::string(SAMPLES_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The samples name slot i (17i, 255 - 17i, 8i), and foreground e0e1e2, background 101112 and
 // cursor ff8000 where their format has them, each in one of the forms the program reads.
 struct SampleFile {
@@ -175,7 +167,7 @@ TEST(Themes, EachProgramsOwnFileReadsAsTheColoursItNames) {
       << "a sample of every format but the palette file, which the editor's tests cover";
   for (const SampleFile& sample : kSamples) {
     SCOPED_TRACE(sample.file);
-    std::string text = Sample(sample.file);
+    std::string text = palload_test::ReadSample(sample.file);
     ASSERT_FALSE(text.empty());
     Theme expected = Expected(KeptBy(sample.format), SampleColors());
     if (sample.format == Format::kBase16) {
@@ -258,7 +250,7 @@ std::string Edited(const std::string& text, const Edit& edit) {
 TEST(Themes, AFaultyThemeIsRefusedNamingTheColour) {
   Folder folder;
   for (const Fault& fault : kFaults) {
-    const std::string sample = Sample(fault.file);
+    const std::string sample = palload_test::ReadSample(fault.file);
     const char* name = themes::InfoOf(fault.format).name;
     for (const Edit& edit : {fault.missing, fault.malformed}) {
       SCOPED_TRACE(std::string(fault.file) + ": " + edit.from + " -> " + edit.to);

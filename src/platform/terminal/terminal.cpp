@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/startup_theme.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
@@ -456,6 +458,15 @@ int ReadArguments(int argc, char** argv) {
     fprintf(stderr, "paledit: %s: a file name has at most %zu characters\n", file,
             kMaxNameLength);
     return 1;
+  }
+  // A terminal theme opens as the palette file of its colours, which no file on disk holds:
+  // one in memory, gone with the program.
+  std::string converted;
+  if (term::ThemeAsPaletteFile(file, &converted)) {
+    int memory = memfd_create("theme.pal", MFD_CLOEXEC);
+    if (memory >= 0 && term::WriteAll(memory, converted.data(), converted.size())) {
+      startup_file = "/proc/self/fd/" + std::to_string(memory);
+    }
   }
   return term::kRunProgram;
 }
