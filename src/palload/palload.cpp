@@ -203,7 +203,13 @@ int main(int argc, char** argv) {
       }
       (argv[i][2] == 'f' ? from : export_to) = format;
       ++i;
-    } else if (argv[i][0] == '-' || path != nullptr) {
+    } else if (argv[i][0] == '-') {
+      fprintf(stderr,
+              takes_format ? "palload: %s needs a FORMAT\n" : "palload: unknown option: %s\n",
+              argv[i]);
+      return Usage();
+    } else if (path != nullptr) {
+      fprintf(stderr, "palload: one FILE only, not also %s\n", argv[i]);
       return Usage();
     } else {
       path = argv[i];

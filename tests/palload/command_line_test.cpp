@@ -77,25 +77,30 @@ TEST(CommandLine, PaletteFilesByPaleditsRules) {
 TEST(CommandLine, AWrongCommandLineExitsWithTwo) {
   Folder folder;
   std::string file = folder.Put("IT.PAL", palload_test::TestPaletteFile());
-  const std::vector<std::vector<std::string>> kLines = {
-      {},
-      {"--export"},
-      {"--export", "kitty"},
-      {"--export", "vim", file},
-      {"--frobnicate"},
-      {"--from", "vim", file},
-      {"--from", "kitty"},
-      {"--version", file},
-      {file, file},
+  struct Case {
+    std::vector<std::string> line;
+    std::string message;  // how standard error begins; the usage follows, but for a format
   };
-  for (const std::vector<std::string>& line : kLines) {
+  const std::string usage = "Usage: palload [--from FORMAT] FILE\n";
+  const Case kCases[] = {
+      {{}, usage},
+      {{"--export"}, "palload: --export needs a FORMAT\n" + usage},
+      {{"--export", "kitty"}, usage},
+      {{"--export", "vim", file}, "palload: no theme format called \"vim\""},
+      {{"--frobnicate"}, "palload: unknown option: --frobnicate\n" + usage},
+      {{"--from", "vim", file}, "palload: no theme format called \"vim\""},
+      {{"--from", "kitty"}, usage},
+      {{"--version", file}, "palload: unknown option: --version\n" + usage},
+      {{file, file}, "palload: one FILE only, not also " + file + "\n" + usage},
+  };
+  for (const Case& c : kCases) {
     std::vector<std::string> argv = {PALLOAD_BINARY};
-    argv.insert(argv.end(), line.begin(), line.end());
-    SCOPED_TRACE(testing::PrintToString(line));
+    argv.insert(argv.end(), c.line.begin(), c.line.end());
+    SCOPED_TRACE(testing::PrintToString(c.line));
     Ran ran = RunProgram(argv);
     EXPECT_EQ(ran.code, 2);
     EXPECT_EQ(ran.out, "");
-    EXPECT_NE(ran.err.find("palload"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.rfind(c.message, 0), 0u) << ran.err;
   }
 }
 
