@@ -36,13 +36,21 @@ gtest_discover_tests(terminal_tests NO_PRETTY_VALUES)
 add_library(pty_terminal STATIC tests/pty/pty_terminal.cpp)
 target_link_libraries(pty_terminal PUBLIC ${VTERM_LIBRARY} util)
 file(GLOB PTY_TEST_SOURCES CONFIGURE_DEPENDS tests/pty/*_test.cpp)
+# The terminal program's fatal way out, which no key of paledit's reaches: the kit and the
+# message windows on the terminal platform, with a program of the test's own.
+file(GLOB KIT_AND_MESSAGES_SOURCES CONFIGURE_DEPENDS src/kit/*.cpp src/core/messages.cpp)
+add_executable(fatal_exit_in_terminal tests/pty/fatal_exit_main.cpp
+  src/platform/terminal/terminal.cpp ${KIT_AND_MESSAGES_SOURCES})
+target_include_directories(fatal_exit_in_terminal PRIVATE src)
+target_link_libraries(fatal_exit_in_terminal PRIVATE terminal_platform posix_files)
 add_executable(pty_tests ${PTY_TEST_SOURCES})
 target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc terminal_platform
   GTest::gtest_main)
 target_include_directories(pty_tests PRIVATE tests)
 target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
-  COLORBAR_BINARY="$<TARGET_FILE:colorbar>")
-add_dependencies(pty_tests paledit colorbar)
+  COLORBAR_BINARY="$<TARGET_FILE:colorbar>"
+  FATAL_EXIT_BINARY="$<TARGET_FILE:fatal_exit_in_terminal>")
+add_dependencies(pty_tests paledit colorbar fatal_exit_in_terminal)
 gtest_discover_tests(pty_tests NO_PRETTY_VALUES)
 
 # Measurements of the terminal program, printed beside their goals (bench/run.sh); not a test.

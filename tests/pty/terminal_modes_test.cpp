@@ -86,6 +86,27 @@ TEST(TerminalModes, EveryWayOutGivesTheShellsScreenBackInTheEditedPalette) {
   }
 }
 
+// The fatal way out, which only a program of the test's own reaches on purpose.
+TEST(TerminalModes, TheFatalMessageGoesToTheShellsScreen) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start("/bin/sh",
+                             {"-c", "printf 'shell line\\r\\n'; exec \"$0\"", FATAL_EXIT_BINARY}))
+      << terminal.error();
+  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 1);
+  std::string output = terminal.OutputSinceMark();
+  EXPECT_TRUE(Has(output, kSmcup));
+  EXPECT_TRUE(Has(output, kSmkx));
+  EXPECT_LT(output.find(kRmkx), output.find(kRmcup)) << ptytest::EscapeBytes(output);
+  EXPECT_FALSE(terminal.AltScreen());
+  EXPECT_EQ(terminal.RowText(0).substr(0, 10), "shell line");
+  EXPECT_EQ(terminal.RowText(1).substr(0, 42), "Insufficient Memory - Program terminated. ");
+  EXPECT_EQ(terminal.ScreenText().find("own screen"), std::string::npos);
+  EXPECT_TRUE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.Cursor().row, 2) << "below the message";
+}
+
 // xterm's meta-sends-escape mode: switched on where the terminal reports it off, and put
 // back; left alone where it is on already, unknown, or not reported at all.
 TEST(TerminalModes, MetaSendsEscapeOnlyWhereTheTerminalReportsItOff) {

@@ -617,6 +617,7 @@ int main(int argc, char** argv) {
   for (auto& row : terminal.cells) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
+  memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   terminal.writer.SetMode(ChooseColorMode());
   if (!Console()) {
     SwitchOnMetaSendsEscape();

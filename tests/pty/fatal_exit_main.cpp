@@ -1,0 +1,16 @@
+// The terminal program on its fatal way out, reached on purpose: the kit's window memory used
+// up by full-screen windows over a screen of its own, then one message more.
+#include "core/messages.h"
+#include "kit/program.h"
+#include "kit/screen.h"
+#include "kit/windows.h"
+
+int ProgramMain() {
+  KitInit();
+  WriteConsole("the program's own screen");
+  WinHandle window;
+  while (WinOpen(window, 1, 1, 80, 25, true, true, true, 0x1F, 0x1F, 0x1F, "")) {
+  }
+  ErrorWindow("never shown");
+  return 0;
+}
