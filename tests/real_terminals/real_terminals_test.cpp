@@ -475,12 +475,16 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   XProgram running = Start(terminal, display.name(), folder.path());
 
   std::string failure_picture = std::string(BUILD_DIR "/real_terminal_") + terminal.name + "_";
-  // Looks until `expectation` holds or the bound runs out; the last look either way.
+  // Looks until `expectation` holds or the bound runs out; the last look either way. Only a
+  // screen that has settled counts, two pictures in a row the same: a terminal caught
+  // repainting after a palette change shows part old, part new, part its own background.
   auto wait_for = [&](auto deadline, auto holds, Look* look) {
+    std::vector<Rgb8> previous;
     for (;;) {
       look->picture = x.Take(kScreenWidth, kScreenHeight);
-      if (holds(*look)) return true;
+      if (look->picture.pixels == previous && holds(*look)) return true;
       if (std::chrono::steady_clock::now() >= deadline) return false;
+      previous = look->picture.pixels;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   };

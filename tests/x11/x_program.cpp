@@ -32,5 +32,14 @@ XProgram::XProgram(const std::vector<std::string>& argv, const std::string& disp
 XProgram::~XProgram() {
   if (pid_ <= 0) return;
   kill(-pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  // A terminal busy in its renderer may not get round to ending (zutty on a loaded machine):
+  // two seconds, then it is killed.
+  for (int waited_ms = 0; waitpid(pid_, nullptr, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms == 2000) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      return;
+    }
+    usleep(10000);
+  }
 }
