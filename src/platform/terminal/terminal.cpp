@@ -434,7 +434,8 @@ constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 const term::ProgramUsage kUsage = {
     "paledit", "[FILE.PAL]",
     "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
-    "FILE.PAL, a palette file that F2 saved, is loaded first as F4 loads it.\n"
+    "FILE.PAL, a palette file that F2 saved, is loaded first as F4 loads it; a theme\n"
+    "of any format palload(1) reads, as the palette file of its colours.\n"
     "Keys: Left/Right change the selected red, green or blue value, Up/Down select\n"
     "it, PgUp/PgDn change all three, Del/Ins the next/previous colour, F1 help,\n"
     "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
