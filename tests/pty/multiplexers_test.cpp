@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "pty/paledit_screen.h"
 #include "pty/pty_terminal.h"
 
 namespace {
@@ -57,9 +58,11 @@ class Multiplexer : public ::testing::Test {
   // check at exit: hung up by a multiplexer going away while LeakSanitizer stops its threads,
   // a sanitized paledit was seen to spin for ever, an orphan taking a whole core from the
   // tests after it. Leaks are checked where paledit runs in a pseudo-terminal of its own.
-  static std::string PaleditThenBlue() {
-    return std::string("ASAN_OPTIONS=detect_leaks=0 ") + PALEDIT_BINARY +
-           "; printf '\\033[34mBLUE\\033[0m'; exec sleep 60";
+  static std::string PaleditThenBlue(int runs = 1) {
+    std::string paledit = std::string("ASAN_OPTIONS=detect_leaks=0 ") + PALEDIT_BINARY + "; ";
+    std::string command;
+    for (int run = 0; run < runs; ++run) command += paledit;
+    return command + "printf '\\033[34mBLUE\\033[0m'; exec sleep 60";
   }
   // Where `text` begins on the outer terminal's screen.
   static bool Find(const ptytest::PtyTerminal& terminal, const std::string& text, int* row,
@@ -88,12 +91,13 @@ TEST_F(Tmux, ThePanesPaletteShowsTheEditsAndStaysAfterF10) {
     const char* name;
     bool passthrough;
     ptytest::Rgb edited_blue;  // after Del and Left: colour 1's red one up
+    const char* edited_numbers;  // its sliders when paledit starts again in the pane
   };
   const Case cases[] = {
       // Without the terminal's colours the pane starts from the VGA's.
-      {"allow-passthrough off", false, {0x04, 0x00, 0xaa}},
+      {"allow-passthrough off", false, {0x04, 0x00, 0xaa}, "1  0  42 "},
       // With it, the start colours are the outer terminal's (xterm's blue #0000ee).
-      {"allow-passthrough on", true, {0x04, 0x00, 0xef}},
+      {"allow-passthrough on", true, {0x04, 0x00, 0xef}, "1  0  59 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,7 +110,8 @@ TEST_F(Tmux, ThePanesPaletteShowsTheEditsAndStaysAfterF10) {
                                          "set -as terminal-features ',xterm-256color:RGB'\n") +
                                  (c.passthrough ? "set -g allow-passthrough on\n" : ""));
     ptytest::PtyTerminal terminal;
-    ASSERT_TRUE(terminal.Start(tmux, {"-S", socket, "-f", conf, "new-session", PaleditThenBlue()}))
+    ASSERT_TRUE(
+        terminal.Start(tmux, {"-S", socket, "-f", conf, "new-session", PaleditThenBlue(2)}))
         << terminal.error();
     ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs)) << terminal.ScreenText();
     ASSERT_TRUE(terminal.WaitForQuiet(100));
@@ -123,6 +128,15 @@ TEST_F(Tmux, ThePanesPaletteShowsTheEditsAndStaysAfterF10) {
         [&] { return BlueBlock(terminal).rgb == start_blue; }, kTimeoutMs))
         << "back to the start colour to the bit: " << BlueBlock(terminal).rgb;
     ASSERT_TRUE(terminal.Send(kLeft));
+
+    // Started again in the pane, paledit finds the pane's palette as it was left, though
+    // tmux 3.3 names no slot in its answers.
+    ASSERT_TRUE(terminal.Send(kF10));
+    ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs)) << terminal.ScreenText();
+    ASSERT_TRUE(terminal.Send(kDel));
+    EXPECT_TRUE(terminal.WaitFor(
+        [&] { return ptytest::SliderNumbers(terminal) == c.edited_numbers; }, kTimeoutMs))
+        << ptytest::SliderNumbers(terminal);
 
     ASSERT_TRUE(terminal.Send(kF10));
     ASSERT_TRUE(terminal.WaitForText("BLUE", kTimeoutMs)) << terminal.ScreenText();

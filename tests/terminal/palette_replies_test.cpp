@@ -105,3 +105,12 @@ TEST(PaletteReplies, ReadsDecrqmModeReports) {
     EXPECT_TRUE(replies.FenceSeen());
   }
 }
+
+TEST(PaletteReplies, TmuxsAnswerWithoutASlotIsKeptApart) {
+  term::PaletteReplies replies = Parse("\x1b]4;rgb:1212/3434/5656\a\x1b[?1;2c");
+  EXPECT_TRUE(replies.FenceSeen());
+  ASSERT_TRUE(replies.AnsweredUnnamed());
+  EXPECT_TRUE(replies.Unnamed() == (term::Rgb8{0x12, 0x34, 0x56}));
+  for (int slot = 0; slot < 16; ++slot) EXPECT_FALSE(replies.Answered(slot)) << slot;
+  EXPECT_FALSE(Parse("\x1b]4;1;rgb:12/34/56\a").AnsweredUnnamed());
+}

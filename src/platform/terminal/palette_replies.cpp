@@ -31,6 +31,13 @@ bool ParseComponent(const char** text, uint8_t* value) {
   return true;
 }
 
+// "<r>/<g>/<b>" and nothing after it.
+bool ParseRgb(const char* text, Rgb8* color) {
+  return ParseComponent(&text, &color->red) && *text++ == '/' &&
+         ParseComponent(&text, &color->green) && *text++ == '/' &&
+         ParseComponent(&text, &color->blue) && *text == '\0';
+}
+
 }  // namespace
 
 void PaletteReplies::Feed(const uint8_t* bytes, size_t count) {
@@ -82,22 +89,22 @@ void PaletteReplies::Byte(uint8_t byte) {
 
 void PaletteReplies::FinishOsc() {
   sequence_[sequence_length_] = '\0';
-  // "4;<slot>;rgb:<r>/<g>/<b>"
+  // "4;<slot>;rgb:<r>/<g>/<b>", or tmux 3.3's "4;rgb:<r>/<g>/<b>"
   if (strncmp(sequence_, "4;", 2) != 0) return;
+  Rgb8 color;
+  if (strncmp(sequence_ + 2, "rgb:", 4) == 0) {
+    if (!ParseRgb(sequence_ + 6, &color)) return;
+    unnamed_answered_ = true;
+    unnamed_color_ = color;
+    return;
+  }
   char* rest;
   long slot = strtol(sequence_ + 2, &rest, 10);
   if (rest == sequence_ + 2 || slot < 0 || slot > 15 || strncmp(rest, ";rgb:", 5) != 0) return;
-  const char* text = rest + 5;
-  Rgb8 color;
-  if (!ParseComponent(&text, &color.red) || *text++ != '/' ||
-      !ParseComponent(&text, &color.green) || *text++ != '/' ||
-      !ParseComponent(&text, &color.blue) || *text != '\0') {
-    return;
-  }
+  if (!ParseRgb(rest + 5, &color)) return;
   answered_[slot] = true;
   colors_[slot] = color;
 }
-
 
 void PaletteReplies::FinishModeReport() {
   sequence_[sequence_length_] = '\0';

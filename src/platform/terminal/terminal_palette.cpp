@@ -117,6 +117,18 @@ void AskAll(int in_fd, int out_fd, Passthrough route, int deadline_ms, PalettePr
   }
 }
 
+// tmux 3.3 answers only for the slots set in its pane, and names no slot in the answer: each
+// slot is asked on its own, fenced, so that an answer belongs to the slot asked.
+void AskEachSlot(int in_fd, int out_fd, PaletteProof* proof) {
+  for (int slot = 0; slot < 16; ++slot) {
+    PaletteReplies replies;
+    Ask(in_fd, out_fd, Passthrough::kNone, Query(slot), kReplyDeadlineMs, &replies);
+    if (!replies.Answered(slot) && !replies.AnsweredUnnamed()) continue;
+    proof->answered[slot] = true;
+    proof->colors[slot] = replies.Answered(slot) ? replies.Exact(slot) : replies.Unnamed();
+  }
+}
+
 // Whether tmux hands this pane's passthrough on to the terminal around it (its
 // allow-passthrough option). A passthrough it drops gets no answer, not even to the fence,
 // so tmux is asked itself.
@@ -154,8 +166,8 @@ PaletteProof ProvePalette(int in_fd, int out_fd) {
   PaletteProof proof;
   Multiplexer multiplexer = FindMultiplexer();
   if (multiplexer == Multiplexer::kTmux) {
-    // tmux 3.3 answers only for the slots set in the pane; the rest are the outer terminal's.
-    AskAll(in_fd, out_fd, Passthrough::kNone, kReplyDeadlineMs, &proof);
+    // The slots not set in the pane show the outer terminal's colours.
+    AskEachSlot(in_fd, out_fd, &proof);
     if (TmuxPassesThrough()) {
       AskAll(in_fd, out_fd, Passthrough::kTmux, kReplyDeadlineMs, &proof);
     }
