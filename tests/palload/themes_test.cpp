@@ -310,6 +310,18 @@ TEST(Themes, AFileOfNoFormatSaysWhatWasExpected) {
     EXPECT_NE(named.err.find("palload: " + path + " is not a kitty theme: " + c.as_kitty),
               std::string::npos)
         << named.err;
+    // Every reader refuses it when named, and says as what.
+    for (const Kept& kept : kEveryFormat) {
+      Ran as = RunProgram({PALLOAD_BINARY, "--from", themes::InfoOf(kept.format).name,
+                           "--export", "kitty", path});
+      EXPECT_EQ(as.code, 1) << themes::InfoOf(kept.format).name;
+      EXPECT_EQ(as.out, "");
+      EXPECT_EQ(as.err.rfind("palload: " + path + " is not " + themes::Described(kept.format) +
+                                 ": ",
+                             0),
+                0u)
+          << as.err;
+    }
   }
 }
 
