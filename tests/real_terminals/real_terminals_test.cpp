@@ -148,6 +148,15 @@ struct Look {
   Rgb8 Sample() const { return Cell(kSampleRow, kSampleColumn); }
 };
 
+// The colour bar found where it was found at start, to the pixel.
+bool FrameInPlace(const Look& look, const Grid& at_start) {
+  Grid grid;
+  return LocateGrid(look.picture, &grid) && std::abs(grid.left - at_start.left) < 1 &&
+         std::abs(grid.top - at_start.top) < 1 &&
+         std::abs(grid.cell_width - at_start.cell_width) < 0.1 &&
+         std::abs(grid.cell_height - at_start.cell_height) < 0.1;
+}
+
 std::string Describe(const Look& look) {
   std::string text = "bar";
   for (int color = 0; color < 16; ++color) text += " " + HexOf(look.Block(color));
@@ -182,6 +191,11 @@ struct Step {
   std::vector<const char*> keys;  // X key names, modifiers first: "alt+g"
   const char* shows;              // what must show once they have arrived
   Expectation expectation;
+  // Whether the program's picture is still on the screen afterwards, where it was at start. A
+  // terminal repainting after a palette change first clears its window to its own
+  // background: a look then, all one colour, is no picture of the program's and would pass
+  // for "every colour grey".
+  bool frame_stays = true;
 };
 
 enum CheckId : unsigned {
@@ -301,7 +315,8 @@ const Check kChecks[] = {
        [](const Look& now, const Look& before, const Look& start) {
          return before.Block(1) != start.Block(1) && now.Block(1) != before.Block(1) &&
                 now.Cell(kShellRow, kShellColumn) == before.Block(1);
-       }}}},
+       },
+       /*frame_stays=*/false}}},
 };
 
 // ---- The terminals --------------------------------------------------------------------------
@@ -513,7 +528,11 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
       now.grid = start.grid;
       bool shown = wait_for(
           std::chrono::steady_clock::now() + kEffectBound,
-          [&](const Look& look) { return step.expectation(look, before, start); }, &now);
+          [&](const Look& look) {
+            return (!step.frame_stays || FrameInPlace(look, start.grid)) &&
+                   step.expectation(look, before, start);
+          },
+          &now);
       if (!shown) SavePicture(now.picture, picture);
       EXPECT_TRUE(shown) << check.name << " in " << terminal.name << ": expected " << step.shows
                          << "; before " << Describe(before) << "; now " << Describe(now);
