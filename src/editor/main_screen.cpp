@@ -16,6 +16,7 @@
 #include "kit/strings.h"
 #include "screens/ascii_chart.h"
 #include "screens/color_chart.h"
+#include "screens/contrast_page.h"
 #include "screens/help_screen.h"
 
 int cur_color;
@@ -56,6 +57,7 @@ enum ScanCode : uint8_t {
   kAltS = 0x1F,
   kAltG = 0x22,
   kAltH = 0x23,  // help, for terminals that keep F1 for themselves
+  kAltK = 0x25,  // the contrast page
   kAltX = 0x2D,  // quit, for terminals that keep F10 for their menu
   kAltC = 0x2E,
   kAltV = 0x2F,  // a colour typed as a value
@@ -246,6 +248,9 @@ void Dispatch(uint8_t scan_code) {
       break;
     case kAltG:
       ConvertToGray();
+      break;
+    case kAltK:
+      ShowContrastPage();
       break;
     case kAltV:
       if (ColorValueDialog(cur_color)) {

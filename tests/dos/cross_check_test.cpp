@@ -25,7 +25,7 @@ constexpr Keystroke kF10 = Extended(0x44), kUp = Extended(0x48), kPgUp = Extende
                     kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
 constexpr Keystroke kF1 = Extended(0x3B), kF7 = Extended(0x41), kF8 = Extended(0x42),
                     kF9 = Extended(0x43), kAltG = Extended(0x22), kAltC = Extended(0x2E),
-                    kAltU = Extended(0x16), kAltE = Extended(0x12);
+                    kAltU = Extended(0x16), kAltE = Extended(0x12), kAltK = Extended(0x25);
 constexpr Keystroke kEnter = 0x1C0D, kEscape = 0x011B;
 constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
 constexpr Keystroke kLetterX = 0x2D78;
@@ -134,6 +134,10 @@ const Script kScripts[] = {
      false,
      -1,
      {{16, 73, "1  "}, {20, 73, "42 "}}},
+    // The ratios in integers: the 64-bit products of a 16-bit program among them.
+    {"ContrastPage", Program::kPaledit, {}, {kDel, kLeft, kPgDn, kAltK}, false, -1,
+     {{3, 77, "21.0"}, {4, 6, "\x13 1.0"}}},
+    {"ContrastPageClosed", Program::kPaledit, {}, {kAltK, kLetterX, kEscape}, false, -1, {}},
     {"HelpFirstPage", Program::kPaledit, {}, {kF1}, false, -1, {{3, 37, " HELP "}}},
     {"HelpSecondPage", Program::kPaledit, {}, {kF1, kLetterX}, false, -1, {}},
     {"HelpClosed", Program::kPaledit, {}, {kF1, kLetterX, kLeft}, false, -1, {}},

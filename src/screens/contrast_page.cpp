@@ -1,0 +1,99 @@
+#include "screens/contrast_page.h"
+
+#include "core/messages.h"
+#include "kit/keyboard.h"
+#include "kit/screen.h"
+#include "kit/strings.h"
+#include "kit/windows.h"
+
+namespace {
+
+// The light of each of the 64 DAC levels v, linearised as sRGB (v / 63 through the WCAG 2
+// curve), times 10^9. Integers, so that the DOS program, which may have no floating point,
+// shows the very numbers of the terminal's.
+const uint32_t kLinear[64] = {
+    0, 1228562, 2457123, 3725128, 5260758, 7113470, 9299643, 11834528,
+    14732435, 18006871, 21670655, 25735999, 30214582, 35117609, 40455856, 46239713,
+    52479218, 59184090, 66363750, 74027348, 82183781, 90841711, 100009582, 109695632,
+    119907908, 130654277, 141942434, 153779915, 166174104, 179132240, 192661425, 206768633,
+    221460712, 236744392, 252626292, 269112919, 286210680, 303925882, 322264736, 341233363,
+    360837795, 381083978, 401977780, 423524987, 445731311, 468602390, 492143791, 516361013,
+    541259489, 566844587, 593121612, 620095811, 647772370, 676156420, 705253036, 735067240,
+    765604000, 796868236, 828864815, 861598560, 895074245, 929296597, 964270302, 1000000000,
+};
+
+// Relative luminance plus WCAG's 0.05 for the light around the screen, times 10^13: the
+// weights 0.2126, 0.7152 and 0.0722 are exact in ten-thousandths.
+uint64_t LitLuminance(const Pal_rec& color) {
+  return 2126ull * kLinear[color.r & 63] + 7152ull * kLinear[color.g & 63] +
+         722ull * kLinear[color.b & 63] + 500000000000ull;
+}
+
+constexpr uint8_t kTextAttr = 0x07;
+constexpr uint8_t kTitleAttr = 0x0F;
+constexpr uint8_t kPromptAttr = 0x0E;  // as the colour chart's
+constexpr int kFirstGridRow = 3;       // background 0; background b on row 3 + b
+constexpr int kCellWidth = 5;          // the mark, then the number right-aligned in four
+
+const char kMarks[3] = {' ', '!', '\x13'};  // ‼ under 3:1
+
+}  // namespace
+
+Contrast ContrastOf(const Pal_rec& text, const Pal_rec& background) {
+  uint64_t a = LitLuminance(text);
+  uint64_t b = LitLuminance(background);
+  if (a < b) {
+    uint64_t lighter = b;
+    b = a;
+    a = lighter;
+  }
+  // The ratio a / b rounded to tenths is the n with (2n - 1) b <= 20 a < (2n + 1) b. A 16-bit
+  // program has no 64-bit division: a 32-bit one on the top bits comes within one of n.
+  int32_t n = static_cast<int32_t>((10 * static_cast<uint32_t>(a >> 20) +
+                                    static_cast<uint32_t>(b >> 21)) /
+                                   static_cast<uint32_t>(b >> 20));
+  while (static_cast<uint64_t>(2 * n + 1) * b <= 20 * a) ++n;
+  while (static_cast<uint64_t>(2 * n - 1) * b > 20 * a) --n;
+  ContrastGrade grade = a < 3 * b           ? ContrastGrade::kUnder3
+                        : 2 * a < 9 * b     ? ContrastGrade::kUnder4_5
+                                            : ContrastGrade::kEnough;
+  return Contrast{static_cast<int16_t>(n), grade};
+}
+
+void ShowContrastPage() {
+  WinHandle window;
+  if (!WinOpen(window, 1, 1, 80, 25, false, true, true, kTextAttr, kTextAttr, kTextAttr, "")) {
+    FatalExit();
+  }
+  HideCursor();
+  WriteAt("Contrast of each colour as text (columns) on each colour as background (rows)", 1,
+          2, kTitleAttr);
+  for (int text = 0; text < 16; ++text) {
+    WriteAt(PadLeftWith(LongToStr(text), kCellWidth, ' '), 2, 1 + kCellWidth * text, kTextAttr);
+  }
+  for (int background = 0; background < 16; ++background) {
+    for (int text = 0; text < 16; ++text) {
+      Contrast contrast = ContrastOf(work_pal[text], work_pal[background]);
+      int column = 1 + kCellWidth * text;
+      int row = kFirstGridRow + background;
+      ShortStr number = LongToStr(contrast.tenths / 10) + "." + LongToStr(contrast.tenths % 10);
+      FillAt(1, kMarks[static_cast<int>(contrast.grade)], row, column, kTextAttr);
+      WriteAt(PadLeftWith(number, kCellWidth - 1, ' '), row, column + 1,
+              static_cast<uint8_t>(background << 4 | text));
+    }
+  }
+  WriteAt("WCAG 2 ratios from 1.0 (text in its background's colour) to 21.0 (black and", 20, 2,
+          kTextAttr);
+  WriteAt("white). Text wants 4.5 or more; large text and symbols 3.", 21, 2, kTextAttr);
+  WriteAt("!  under 4.5        \x13  under 3", 22, 2, kTextAttr);
+  WriteAt("ESC to exit", 24, 35, kPromptAttr);
+  for (;;) {
+    uint8_t key = GetKey();
+    if (key == 0) {
+      GetKey();
+    } else if (key == 27) {
+      break;
+    }
+  }
+  WinClose(window);
+}

@@ -1,0 +1,21 @@
+// Alt-K: the WCAG 2 contrast ratio of every text colour on every background of the current
+// palette, each drawn in its own pair of colours.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/palette.h"
+
+// How a pair's contrast falls against WCAG 2's two thresholds for text.
+enum class ContrastGrade { kEnough, kUnder4_5, kUnder3 };
+
+struct Contrast {
+  int16_t tenths;  // the ratio to one decimal, times ten: 10 (1.0) .. 210 (21.0)
+  ContrastGrade grade;
+};
+
+// From the 6-bit values as the screen shows them, in integers alone.
+Contrast ContrastOf(const Pal_rec& text, const Pal_rec& background);
+
+// Shows the page until Escape.
+void ShowContrastPage();
