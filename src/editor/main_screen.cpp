@@ -13,11 +13,13 @@
 #include "kit/keyboard.h"
 #include "kit/palette_hardware.h"
 #include "kit/program.h"
+#include "kit/scan_codes.h"
 #include "kit/strings.h"
 #include "screens/ascii_chart.h"
 #include "screens/color_chart.h"
 #include "screens/contrast_page.h"
 #include "screens/help_screen.h"
+#include "screens/preview_page.h"
 
 int cur_color;
 int cur_comp;
@@ -48,40 +50,6 @@ constexpr uint8_t kMarkerAttr = 0x0F;
 constexpr uint8_t kTextAttr = 0x07;
 
 int SliderRow(int component) { return kFirstSliderRow + 2 * component; }
-
-// Scan codes of the extended keys the loop knows.
-enum ScanCode : uint8_t {
-  kAltE = 0x12,  // redo, as in nano
-  kAltR = 0x13,
-  kAltU = 0x16,  // undo, as in nano
-  kAltS = 0x1F,
-  kAltG = 0x22,
-  kAltH = 0x23,  // help, for terminals that keep F1 for themselves
-  kAltK = 0x25,  // the contrast page
-  kAltX = 0x2D,  // quit, for terminals that keep F10 for their menu
-  kAltC = 0x2E,
-  kAltV = 0x2F,  // a colour typed as a value
-  kF1 = 0x3B,
-  kF2 = 0x3C,
-  kF3 = 0x3D,
-  kF4 = 0x3E,
-  kF5 = 0x3F,
-  kF6 = 0x40,
-  kF7 = 0x41,
-  kF8 = 0x42,
-  kF9 = 0x43,
-  kF10 = 0x44,
-  kUp = 0x48,
-  kPgUp = 0x49,
-  kLeft = 0x4B,
-  kRight = 0x4D,
-  kDown = 0x50,
-  kPgDn = 0x51,
-  kIns = 0x52,
-  kDel = 0x53,
-  kCtrlLeft = 0x73,
-  kCtrlRight = 0x74,
-};
 
 void DrawSliderBars() {
   for (int component = 0; component < 3; ++component) {
@@ -166,6 +134,14 @@ void StepHistory(bool back) {
   }
 }
 
+// The preview moves the selection with its own keys; the main screen then shows where it went.
+void ShowPreview() {
+  int color = cur_color;
+  int comp = cur_comp;
+  ShowPreviewPage(color, comp);
+  ShowSelection(color, comp);
+}
+
 [[noreturn]] void Quit() {
   NormalCursor();
   ClearWindow();
@@ -206,7 +182,7 @@ void Dispatch(uint8_t scan_code) {
       NextColor();
       break;
     case kF1:
-    case kAltH:
+    case kAltH:  // for terminals that keep F1 for themselves
       ShowHelp();
       break;
     case kF9:
@@ -252,20 +228,23 @@ void Dispatch(uint8_t scan_code) {
     case kAltK:
       ShowContrastPage();
       break;
+    case kAltP:
+      ShowPreview();
+      break;
     case kAltV:
       if (ColorValueDialog(cur_color)) {
         ApplySelected();
         RefreshSliders();
       }
       break;
-    case kAltU:
+    case kAltU:  // undo and redo on nano's keys
       StepHistory(true);
       break;
     case kAltE:
       StepHistory(false);
       break;
     case kF10:
-    case kAltX:
+    case kAltX:  // for terminals that keep F10 for their menu
       Quit();
     default:
       break;  // keys without a command are ignored, silently

@@ -25,7 +25,7 @@ constexpr Keystroke kF10 = Extended(0x44), kUp = Extended(0x48), kPgUp = Extende
                     kCtrlLeft = Extended(0x73), kCtrlRight = Extended(0x74);
 constexpr Keystroke kF1 = Extended(0x3B), kF7 = Extended(0x41), kF8 = Extended(0x42),
                     kF9 = Extended(0x43), kAltG = Extended(0x22), kAltC = Extended(0x2E),
-                    kAltU = Extended(0x16), kAltE = Extended(0x12), kAltK = Extended(0x25);
+                    kAltU = Extended(0x16), kAltE = Extended(0x12), kAltK = Extended(0x25), kAltP = Extended(0x19);
 constexpr Keystroke kEnter = 0x1C0D, kEscape = 0x011B;
 constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
 constexpr Keystroke kLetterX = 0x2D78;
@@ -138,6 +138,15 @@ const Script kScripts[] = {
     {"ContrastPage", Program::kPaledit, {}, {kDel, kLeft, kPgDn, kAltK}, false, -1,
      {{3, 77, "21.0"}, {4, 6, "\x13 1.0"}}},
     {"ContrastPageClosed", Program::kPaledit, {}, {kAltK, kLetterX, kEscape}, false, -1, {}},
+    {"PreviewPage", Program::kPaledit, {}, {kAltP, kDel, kLeft, kDown, kPgUp, kAltU}, false, -1,
+     {{25, 2, "Color 1 Blue"}}},
+    {"PreviewPageClosed",
+     Program::kPaledit,
+     {},
+     {kAltP, kIns, kPgDn, kUp, kEscape},
+     false,
+     -1,
+     {{8, 31, "Color (15) White"}, {16, 73, "62 "}}},
     {"HelpFirstPage", Program::kPaledit, {}, {kF1}, false, -1, {{3, 37, " HELP "}}},
     {"HelpSecondPage", Program::kPaledit, {}, {kF1, kLetterX}, false, -1, {}},
     {"HelpClosed", Program::kPaledit, {}, {kF1, kLetterX, kLeft}, false, -1, {}},

@@ -45,7 +45,11 @@ const Key kF6{"F6", "\x1b[17~", keys::Extended(0x40)};
 const Key kF9{"F9", "\x1b[20~", keys::Extended(0x43)};
 const Key kF10{"F10", "\x1b[21~", keys::kF10};
 const Key kAltC{"Alt-C", "\033c", keys::Extended(0x2E)};
+const Key kAltK{"Alt-K", "\033k", keys::Extended(0x25)};
+const Key kAltP{"Alt-P", "\033p", keys::Extended(0x19)};
+const Key kAltU{"Alt-U", "\033u", keys::Extended(0x16)};
 const Key kEnter{"Enter", "\r", keys::kEnter};
+const Key kEscape{"Esc", "\x1b", keys::kEscape};
 const Key kCtrlC{"Ctrl-C", "\x03", platform::kCtrlBreak};
 
 std::vector<Key> Repeat(const Key& key, int times) { return std::vector<Key>(times, key); }
@@ -297,6 +301,9 @@ const Script kScripts[] = {
     {"HelpPages", {kF1, kEnter, kEnter, kLeft}},
     {"AsciiChart", {kF9}},
     {"ColorChart", {kAltC}},
+    {"ContrastPage", {kDel, kLeft, kAltK}},
+    // The preview's keys move and undo a colour; the main screen follows them.
+    {"PreviewPage", {kAltP, kDel, kLeft, kDown, kPgUp, kAltU, kIns, kCtrlLeft, kEscape}},
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, SameScreenTest, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return TestName(info.param.name); });

@@ -440,9 +440,9 @@ const term::ProgramUsage kUsage = {
     "it, PgUp/PgDn change all three, Del/Ins the next/previous colour, F1 help,\n"
     "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
     "F7 DOS colours, F8 greys, Alt-R random, Alt-G grey, Alt-V a typed value,\n"
-    "Alt-U/Alt-E undo/redo, F9/Alt-C charts, Alt-K contrast, F10 quit, Ctrl-C\n"
-    "break off. Alt-H is help and Alt-X quits too, for terminals that keep F1 or\n"
-    "F10 (xfce4-terminal F1, gnome-terminal and lxterminal F10).\n"
+    "Alt-U/Alt-E undo/redo, F9/Alt-C charts, Alt-K contrast, Alt-P preview, F10\n"
+    "quit, Ctrl-C break off. Alt-H is help and Alt-X quits too, for terminals that\n"
+    "keep F1 or F10 (xfce4-terminal F1, gnome-terminal and lxterminal F10).\n"
     "See paledit(1), palload(1) and colorbar(1).\n",
     1};
 

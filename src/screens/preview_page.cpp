@@ -1,0 +1,201 @@
+#include "screens/preview_page.h"
+
+#include <stdint.h>
+
+#include "core/history.h"
+#include "core/messages.h"
+#include "core/palette.h"
+#include "kit/keyboard.h"
+#include "kit/scan_codes.h"
+#include "kit/screen.h"
+#include "kit/strings.h"
+#include "kit/windows.h"
+
+namespace {
+
+// How 16-colour programs use the colours: a file manager's panels on blue with cyan frames
+// and yellow headings, ls's blue directories and green programs, a diff's red and green, a
+// compiler's bright warnings and errors, a shell prompt in green and blue.
+constexpr uint8_t kPanel = 0x1B;      // light cyan on blue: frames and files
+constexpr uint8_t kHeading = 0x1E;    // yellow on blue
+constexpr uint8_t kFolder = 0x1F;     // white on blue
+constexpr uint8_t kProgram = 0x1A;    // light green on blue
+constexpr uint8_t kCursorBar = 0x30;  // black on cyan: the file manager's bars
+constexpr uint8_t kKeyNumber = 0x07;
+constexpr uint8_t kShell = 0x07;      // light grey on black
+constexpr uint8_t kUser = 0x0A;       // light green
+constexpr uint8_t kPath = 0x09;       // light blue
+constexpr uint8_t kExecutable = 0x0A; // light green
+constexpr uint8_t kLink = 0x0B;       // light cyan
+constexpr uint8_t kArchive = 0x0C;    // light red
+constexpr uint8_t kBold = 0x0F;       // white
+constexpr uint8_t kHunk = 0x03;       // cyan
+constexpr uint8_t kRemoved = 0x04;    // red
+constexpr uint8_t kAdded = 0x02;      // green
+constexpr uint8_t kWarning = 0x0D;    // light magenta
+constexpr uint8_t kStatus = 0x70;     // black on light grey
+constexpr uint8_t kStatusLit = 0x0F;  // the selected component: white on black
+
+struct Piece {
+  uint8_t row, column, attr;
+  const char* text;
+};
+
+const Piece kPieces[] = {
+    {1, 3, kCursorBar, "Left     File     Command     Options     Right"},
+    {2, 15, kCursorBar, " ~/palettes "},
+    {2, 55, kPanel, " ~/palettes/dos "},
+    {3, 3, kHeading, "Name"},
+    {3, 32, kHeading, "Size"},
+    {3, 43, kHeading, "Name"},
+    {3, 72, kHeading, "Size"},
+    {4, 3, kFolder, "/.."},
+    {4, 29, kFolder, "UP--DIR"},
+    {5, 3, kFolder, "/dos"},
+    {5, 32, kFolder, "4096"},
+    {6, 3, kFolder, "/themes"},
+    {6, 32, kFolder, "4096"},
+    {7, 3, kProgram, "*paledit"},
+    {7, 30, kProgram, "184320"},
+    {8, 3, kCursorBar, " harbour.pal"},
+    {8, 34, kCursorBar, "48"},
+    {9, 3, kPanel, " sunrise.pal"},
+    {9, 34, kPanel, "48"},
+    {4, 43, kFolder, "/.."},
+    {4, 69, kFolder, "UP--DIR"},
+    {5, 43, kProgram, "*HARBOUR.COM"},
+    {5, 73, kProgram, "353"},
+    {6, 43, kProgram, "*PALEDIT.COM"},
+    {6, 71, kProgram, "36012"},
+    {7, 43, kPanel, " HARBOUR.PAS"},
+    {7, 73, kPanel, "985"},
+    {8, 43, kPanel, " HARBOUR.PAL"},
+    {8, 74, kPanel, "48"},
+    {11, 3, kPanel, "harbour.pal: 16 colors, 48 bytes"},
+    {11, 43, kPanel, "5 files, 37446 bytes"},
+    {14, 1, kUser, "ada@studio"},
+    {14, 11, kShell, ":"},
+    {14, 12, kPath, "~/palettes"},
+    {14, 22, kShell, "$ ls --color"},
+    {15, 1, kPath, "dos"},
+    {15, 7, kPath, "themes"},
+    {15, 16, kExecutable, "paledit"},
+    {15, 26, kShell, "harbour.pal"},
+    {15, 40, kShell, "sunrise.pal"},
+    {15, 54, kLink, "latest.pal"},
+    {15, 67, kArchive, "old.tar.gz"},
+    {16, 1, kUser, "ada@studio"},
+    {16, 11, kShell, ":"},
+    {16, 12, kPath, "~/palettes"},
+    {16, 22, kShell, "$ git diff notes.txt"},
+    {17, 1, kBold, "--- a/notes.txt"},
+    {18, 1, kBold, "+++ b/notes.txt"},
+    {19, 1, kHunk, "@@ -3,2 +3,2 @@"},
+    {19, 16, kShell, " Harbour, the night palette"},
+    {20, 1, kRemoved, "-Blue 1 is too dark: the panels cannot be read after dusk."},
+    {21, 1, kAdded, "+Blue 1 is lifted to 0 0 48, and the panels read well at night."},
+    {22, 1, kUser, "ada@studio"},
+    {22, 11, kShell, ":"},
+    {22, 12, kPath, "~/palettes"},
+    {22, 22, kShell, "$ cc -Wall -o glow glow.c"},
+    {23, 1, kBold, "glow.c:12:9: "},
+    {23, 14, kWarning, "warning: "},
+    {23, 23, kShell, "unused variable 'dusk' [-Wunused-variable]"},
+    {24, 1, kBold, "glow.c:30:5: "},
+    {24, 14, kArchive, "error: "},
+    {24, 21, kShell, "expected ';' before 'return'"},
+};
+
+// The file manager's key bar: each number in the terminal's grey, its word on a bar.
+const char* const kKeyWords[10] = {"Help", "Menu", "View", "Edit", "Copy",
+                                   "RenMov", "Mkdir", "Delete", "PullDn", "Quit"};
+
+void DrawPanel(int left) {
+  for (int row = 2; row <= 12; ++row) FillAt(40, ' ', row, left, kPanel);
+  DrawBox(left, 2, left + 39, 12, kPanel, double_line_frame);
+  FillAt(1, '\xC7', 10, left, kPanel);  // ╟
+  FillAt(38, '\xC4', 10, left + 1, kPanel);
+  FillAt(1, '\xB6', 10, left + 39, kPanel);  // ╢
+}
+
+void DrawPreview() {
+  FillAt(80, ' ', 1, 1, kCursorBar);
+  DrawPanel(1);
+  DrawPanel(41);
+  FillAt(38, ' ', 8, 2, kCursorBar);
+  for (int key = 0; key < 10; ++key) {
+    int column = 1 + 8 * key;
+    WriteAt(LongToStr(key + 1), 13, column, kKeyNumber);
+    WriteAt(PadRight(kKeyWords[key], key == 9 ? 6 : 7), 13, column + (key == 9 ? 2 : 1),
+            kCursorBar);
+  }
+  for (const Piece& piece : kPieces) WriteAt(piece.text, piece.row, piece.column, piece.attr);
+}
+
+void DrawStatus(int color, int comp) {
+  static const char* const kCompNames[3] = {" R ", " G ", " B "};
+  FillAt(80, ' ', 25, 1, kStatus);
+  WriteAt(ShortStr("Color ") + LongToStr(color) + " " + color_names[color], 25, 2, kStatus);
+  for (int c = 0; c < 3; ++c) {
+    ShortStr text = ShortStr(kCompNames[c]) + PadRight(LongToStr(PalComponent(work_pal[color], c)), 3);
+    WriteAt(text, 25, 20 + 7 * c, c == comp ? kStatusLit : kStatus);
+  }
+  WriteAt("Del/Ins Up/Down Left/Right Alt-U/E Esc", 25, 42, kStatus);
+}
+
+constexpr uint8_t kEscape = 27;
+
+// One step of a component, wrapping 0..63 as the sliders do.
+void Step(int color, int comp, int step) {
+  int16_t& value = PalComponent(work_pal[color], comp);
+  value = static_cast<int16_t>((value + step + 64) % 64);
+}
+
+void Edit(int& color, int& comp, uint8_t scan_code) {
+  switch (scan_code) {
+    case kLeft:
+    case kRight:
+      Step(color, comp, scan_code == kLeft ? 1 : -1);
+      ApplyEntry(color);
+      break;
+    case kPgUp:
+    case kPgDn:
+      for (int c = 0; c < 3; ++c) Step(color, c, scan_code == kPgUp ? 1 : -1);
+      ApplyEntry(color);
+      break;
+    case kUp:
+    case kDown:
+      comp = (comp + (scan_code == kDown ? 1 : 2)) % 3;
+      break;
+    case kDel:
+    case kCtrlRight:
+    case kIns:
+    case kCtrlLeft:
+      color = (color + (scan_code == kDel || scan_code == kCtrlRight ? 1 : 15)) % 16;
+      break;
+    case kAltU:
+    case kAltE:
+      if (!(scan_code == kAltU ? UndoChange(color, comp) : RedoChange(color, comp))) Beep(1);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ShowPreviewPage(int& color, int& comp) {
+  WinHandle window;
+  if (!WinOpen(window, 1, 1, 80, 25, false, true, true, kShell, kShell, kShell, "")) FatalExit();
+  HideCursor();
+  DrawPreview();
+  for (;;) {
+    DrawStatus(color, comp);
+    uint8_t key = GetKey();
+    if (key == kEscape) break;
+    if (key != 0) continue;
+    Edit(color, comp, GetKey());
+    NoteChange(color, comp);
+  }
+  WinClose(window);
+}

@@ -1,0 +1,65 @@
+// Alt-P in the real terminal program: the everyday screens drawn in the palette's colour
+// numbers, re-coloured as the editing keys move a colour, with undo, and the main screen
+// following the selection made there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal/ansi_colors.h"
+#include "pty/paledit_screen.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 3000;
+
+TEST(PreviewPagePty, AMovingSliderReColoursThePreview) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {})) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs));
+  ptytest::Palette start = terminal.palette();
+  ASSERT_TRUE(terminal.Send("\x1bp"));
+  ASSERT_TRUE(terminal.WaitForText("ada@studio", kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitForText("Color 0 Black", kTimeoutMs));
+  // The file manager's panels lie on colour 1, blue: ANSI slot 4.
+  ptytest::Cell panel = terminal.CellAt(4, 20);
+  ASSERT_EQ(panel.bg.kind, ptytest::ColorKind::kIndexed);
+  EXPECT_EQ(panel.bg.index, term::AnsiSlot(1));
+
+  // Del selects blue (xterm's #0000ee, 0 0 59), Left raises its red, Down selects green and
+  // PgUp raises all three.
+  struct Step {
+    const char* keys;
+    const char* status;  // from column 2 of the last row
+    platform::Rgb6 blue;
+  };
+  const Step steps[] = {
+      {"\x1b[3~", "Color 1 Blue       R 0    G 0    B 59", {0, 0, 59}},
+      {"\x1b[D", "Color 1 Blue       R 1    G 0    B 59", {1, 0, 59}},
+      {"\x1b[B\x1b[5~", "Color 1 Blue       R 2    G 1    B 60", {2, 1, 60}},
+      {"\x1bu", "Color 1 Blue       R 1    G 0    B 59", {1, 0, 59}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(ptytest::EscapeBytes(step.keys));
+    ASSERT_TRUE(terminal.Send(step.keys));
+    ptytest::Palette expected = start;
+    if (step.blue != platform::Rgb6{0, 0, 59}) expected[4] = ptytest::ToTerminal(step.blue);
+    EXPECT_TRUE(terminal.WaitFor(
+        [&] {
+          return terminal.palette() == expected &&
+                 terminal.RowText(24).substr(1, 37) == step.status;
+        },
+        kTimeoutMs))
+        << "slot 4 " << terminal.palette()[4] << ", status \"" << terminal.RowText(24) << "\"";
+    EXPECT_EQ(terminal.CellAt(4, 20).bg.index, term::AnsiSlot(1)) << "the cells keep colour 1";
+  }
+  ASSERT_TRUE(terminal.Send("\x1b"));
+  EXPECT_TRUE(terminal.WaitFor(
+      [&] {
+        return terminal.ScreenText().find("Color (1) Blue") != std::string::npos &&
+               ptytest::SliderNumbers(terminal) == "1  0  59 ";
+      },
+      kTimeoutMs))
+      << terminal.ScreenText();
+}
+
+}  // namespace
