@@ -66,7 +66,7 @@ void ShowContrastPage() {
     FatalExit();
   }
   HideCursor();
-  WriteAt("Contrast of each colour as text (columns) on each colour as background (rows)", 1,
+  WriteAt("Contrast of each color as text (columns) on each color as background (rows)", 1,
           2, kTitleAttr);
   for (int text = 0; text < 16; ++text) {
     WriteAt(PadLeftWith(LongToStr(text), kCellWidth, ' '), 2, 1 + kCellWidth * text, kTextAttr);
@@ -82,7 +82,7 @@ void ShowContrastPage() {
               static_cast<uint8_t>(background << 4 | text));
     }
   }
-  WriteAt("WCAG 2 ratios from 1.0 (text in its background's colour) to 21.0 (black and", 20, 2,
+  WriteAt("WCAG 2 ratios from 1.0 (text in its background's color) to 21.0 (black and", 20, 2,
           kTextAttr);
   WriteAt("white). Text wants 4.5 or more; large text and symbols 3.", 21, 2, kTextAttr);
   WriteAt("!  under 4.5        \x13  under 3", 22, 2, kTextAttr);

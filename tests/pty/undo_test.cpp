@@ -94,10 +94,11 @@ Snapshot Take(const ptytest::PtyTerminal& terminal) {
 
 class Editor {
  public:
-  ::testing::AssertionResult Start(const std::string& folder = "") {
+  ::testing::AssertionResult Start(const std::string& folder = "",
+                                   const std::vector<std::string>& args = {}) {
     ptytest::StartOptions options;
     options.cwd = folder;
-    if (!terminal.Start(PALEDIT_BINARY, {}, options)) {
+    if (!terminal.Start(PALEDIT_BINARY, args, options)) {
       return ::testing::AssertionFailure() << terminal.error();
     }
     if (!terminal.WaitForText("Color (0) Black", kTimeoutMs)) {
@@ -190,6 +191,17 @@ TEST(UndoPty, StepsBackPastAHundredAndThenOnlyATone) {
                               : ptytest::ToTerminal(platform::Rgb6{
                                     static_cast<uint8_t>(kSteps - undone), 0, 59});
   EXPECT_EQ(editor.terminal.palette()[4], expected) << "undone " << undone;
+}
+
+TEST(UndoPty, TheFileOfTheCommandLineIsAStepToo) {
+  PaletteFolder folder;
+  Editor editor;
+  ASSERT_TRUE(editor.Start(folder.path(), {"RAMP.PAL"}));
+  ASSERT_TRUE(editor.terminal.WaitFor(
+      [&] { return ptytest::SliderNumbers(editor.terminal) == "0  63 1  "; }, kTimeoutMs));
+  ASSERT_TRUE(editor.Type(kAltU));
+  EXPECT_EQ(editor.terminal.palette(), ptytest::XtermDefaultPalette());
+  EXPECT_EQ(ptytest::SliderNumbers(editor.terminal), "0  0  0  ");
 }
 
 TEST(UndoPty, NothingToUndoOrRedoIsAToneAlone) {
