@@ -160,7 +160,9 @@ std::string Decimals(Rgb8 color, const char* between) {
 }
 
 Rgb8 Blend(Rgb8 from, Rgb8 to, int part, int parts) {
-  auto mix = [&](int a, int b) { return static_cast<uint8_t>((a * (parts - part) + b * part + parts / 2) / parts); };
+  auto mix = [&](int a, int b) {
+    return static_cast<uint8_t>((a * (parts - part) + b * part + parts / 2) / parts);
+  };
   return Rgb8{mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue)};
 }
 
@@ -199,7 +201,8 @@ Reading FromValues(const Values& values, const Names& names, Theme* theme) {
   auto optional = [&](const std::string& name, Rgb8* color) {
     auto found = values.find(name);
     Rgb8 parsed;
-    if (!name.empty() && found != values.end() && ParseColor(found->second, &parsed)) *color = parsed;
+    if (!name.empty() && found != values.end() && ParseColor(found->second, &parsed))
+      *color = parsed;
   };
   optional(names.foreground, &read.foreground);
   optional(names.background, &read.background);
@@ -266,9 +269,9 @@ Reading ReadPal(const std::string& bytes, Theme* theme) {
       return NotThisFormat("it holds a colour outside 0..63");
   }
   for (int vga = 0; vga < 16; ++vga) {
-    theme->slots[term::AnsiSlot(vga)] =
-        Rgb8{To8Bits(static_cast<uint8_t>(table[vga].r)), To8Bits(static_cast<uint8_t>(table[vga].g)),
-             To8Bits(static_cast<uint8_t>(table[vga].b))};
+    theme->slots[term::AnsiSlot(vga)] = Rgb8{To8Bits(static_cast<uint8_t>(table[vga].r)),
+                                             To8Bits(static_cast<uint8_t>(table[vga].g)),
+                                             To8Bits(static_cast<uint8_t>(table[vga].b))};
   }
   theme->foreground = theme->cursor = theme->slots[7];
   theme->background = theme->slots[0];
@@ -369,7 +372,8 @@ std::string NumberedLines(const Theme& theme, const char* comment, const char* b
                           const char* between, const char* const extra_names[3]) {
   std::string out = std::string(comment) + " " + kMadeBy + "\n";
   const Rgb8* extras[3] = {&theme.foreground, &theme.background, &theme.cursor};
-  for (int i = 0; i < 3; ++i) out += before + std::string(extra_names[i]) + between + Hex(*extras[i]) + "\n";
+  for (int i = 0; i < 3; ++i)
+    out += before + std::string(extra_names[i]) + between + Hex(*extras[i]) + "\n";
   for (int slot = 0; slot < 16; ++slot) {
     out += before + std::string("color") + std::to_string(slot) + between + Hex(theme.slots[slot]) +
            "\n";
@@ -457,9 +461,9 @@ std::string Alacritty(const Theme& theme, bool yaml) {
 
 const char* const kWindowsNames[8] = {"black", "red",    "green", "yellow",
                                       "blue",  "purple", "cyan",  "white"};
-const char* const kWindowsBrightNames[8] = {"brightBlack", "brightRed",    "brightGreen",
-                                            "brightYellow", "brightBlue",  "brightPurple",
-                                            "brightCyan",  "brightWhite"};
+const char* const kWindowsBrightNames[8] = {"brightBlack",  "brightRed",  "brightGreen",
+                                            "brightYellow", "brightBlue", "brightPurple",
+                                            "brightCyan",   "brightWhite"};
 
 Reading ReadWindowsTerminal(const std::string& text, Theme* theme) {
   Names names;
@@ -588,8 +592,9 @@ Reading ReadFoot(const std::string& text, Theme* theme) {
 }
 
 std::string WriteFoot(const Theme& theme) {
-  std::string out = std::string("# ") + kMadeBy + "\n\n[cursor]\ncolor=" +
-                    Hex(theme.background, "") + " " + Hex(theme.cursor, "") + "\n\n[colors]\n";
+  std::string out = std::string("# ") + kMadeBy +
+                    "\n\n[cursor]\ncolor=" + Hex(theme.background, "") + " " +
+                    Hex(theme.cursor, "") + "\n\n[colors]\n";
   out += "foreground=" + Hex(theme.foreground, "") + "\n";
   out += "background=" + Hex(theme.background, "") + "\n";
   for (int slot = 0; slot < 16; ++slot) {
@@ -642,7 +647,9 @@ std::string WriteIterm2(const Theme& theme) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-      "<!-- " + std::string(kMadeBy) + " -->\n"
+      "<!-- " +
+      std::string(kMadeBy) +
+      " -->\n"
       "<plist version=\"1.0\">\n<dict>\n";
   auto color = [&](const std::string& name, Rgb8 rgb) {
     out += "\t<key>" + name + "</key>\n\t<dict>\n";
@@ -671,8 +678,7 @@ std::string WriteIterm2(const Theme& theme) {
 Reading ReadKonsole(const std::string& text, Theme* theme) {
   Names names;
   for (int slot = 0; slot < 16; ++slot) {
-    names.slots[slot] =
-        "Color" + std::to_string(slot % 8) + (slot < 8 ? "" : "Intense") + "/Color";
+    names.slots[slot] = "Color" + std::to_string(slot % 8) + (slot < 8 ? "" : "Intense") + "/Color";
   }
   names.foreground = "Foreground/Color";
   names.background = "Background/Color";
@@ -800,7 +806,8 @@ std::string WriteGnomeTerminal(const Theme& theme, const std::string& name) {
       "  *) list=\"${list%]}, '$id']\" ;;\n"
       "esac\n"
       "dconf write \"$base/list\" \"$list\"\n"
-      "echo \"gnome-terminal has a new profile: " + name + "\"\n";
+      "echo \"gnome-terminal has a new profile: " +
+      name + "\"\n";
   return out;
 }
 
@@ -829,7 +836,7 @@ std::string WriteTilix(const Theme& theme, const std::string& name) {
 }
 
 const char* const kVscodeNames[8] = {"Black", "Red",     "Green", "Yellow",
-                                      "Blue",  "Magenta", "Cyan",  "White"};
+                                     "Blue",  "Magenta", "Cyan",  "White"};
 const char kVscodeSection[] = "workbench.colorCustomizations";
 
 // VS Code's settings.json, or only the object of its colour customisations.
@@ -928,11 +935,24 @@ bool IsText(const std::string& bytes) { return bytes.find('\0') == std::string::
 // file, and those whose names could appear in another's file after it (gnome-terminal's
 // "palette" list is also Tilix's key).
 const Format kTryOrder[] = {
-    Format::kSetvtrgb,  Format::kXresources,    Format::kKitty,      Format::kAlacritty,
-    Format::kAlacrittyYaml, Format::kWindowsTerminal, Format::kSh,   Format::kGhostty,
-    Format::kWezterm,   Format::kFoot,          Format::kIterm2,     Format::kKonsole,
-    Format::kXfce4Terminal, Format::kTilix,     Format::kVscode,     Format::kBase16,
-    Format::kGnomeTerminal, Format::kPal,
+    Format::kSetvtrgb,
+    Format::kXresources,
+    Format::kKitty,
+    Format::kAlacritty,
+    Format::kAlacrittyYaml,
+    Format::kWindowsTerminal,
+    Format::kSh,
+    Format::kGhostty,
+    Format::kWezterm,
+    Format::kFoot,
+    Format::kIterm2,
+    Format::kKonsole,
+    Format::kXfce4Terminal,
+    Format::kTilix,
+    Format::kVscode,
+    Format::kBase16,
+    Format::kGnomeTerminal,
+    Format::kPal,
 };
 
 }  // namespace
@@ -995,24 +1015,42 @@ Reading Read(Format format, const std::string& bytes, Theme* theme) {
   if (bytes.size() > kMaxThemeBytes) return NotThisFormat("larger than a theme can be");
   if (!IsText(bytes)) return NotThisFormat("not text");
   switch (format) {
-    case Format::kPal: break;
-    case Format::kSetvtrgb: return ReadSetvtrgb(bytes, theme);
-    case Format::kXresources: return ReadXresources(bytes, theme);
-    case Format::kKitty: return ReadKitty(bytes, theme);
-    case Format::kAlacritty: return FromSyntax(ParseToml, bytes, AlacrittyNames(), theme);
-    case Format::kAlacrittyYaml: return FromSyntax(ParseYaml, bytes, AlacrittyNames(), theme);
-    case Format::kWindowsTerminal: return ReadWindowsTerminal(bytes, theme);
-    case Format::kSh: return ReadSh(bytes, theme);
-    case Format::kGhostty: return ReadGhostty(bytes, theme);
-    case Format::kWezterm: return ReadWezterm(bytes, theme);
-    case Format::kFoot: return ReadFoot(bytes, theme);
-    case Format::kIterm2: return ReadIterm2(bytes, theme);
-    case Format::kKonsole: return ReadKonsole(bytes, theme);
-    case Format::kXfce4Terminal: return ReadXfce4Terminal(bytes, theme);
-    case Format::kGnomeTerminal: return ReadGnomeTerminal(bytes, theme);
-    case Format::kTilix: return ReadTilix(bytes, theme);
-    case Format::kVscode: return ReadVscode(bytes, theme);
-    case Format::kBase16: return ReadBase16(bytes, theme);
+    case Format::kPal:
+      break;
+    case Format::kSetvtrgb:
+      return ReadSetvtrgb(bytes, theme);
+    case Format::kXresources:
+      return ReadXresources(bytes, theme);
+    case Format::kKitty:
+      return ReadKitty(bytes, theme);
+    case Format::kAlacritty:
+      return FromSyntax(ParseToml, bytes, AlacrittyNames(), theme);
+    case Format::kAlacrittyYaml:
+      return FromSyntax(ParseYaml, bytes, AlacrittyNames(), theme);
+    case Format::kWindowsTerminal:
+      return ReadWindowsTerminal(bytes, theme);
+    case Format::kSh:
+      return ReadSh(bytes, theme);
+    case Format::kGhostty:
+      return ReadGhostty(bytes, theme);
+    case Format::kWezterm:
+      return ReadWezterm(bytes, theme);
+    case Format::kFoot:
+      return ReadFoot(bytes, theme);
+    case Format::kIterm2:
+      return ReadIterm2(bytes, theme);
+    case Format::kKonsole:
+      return ReadKonsole(bytes, theme);
+    case Format::kXfce4Terminal:
+      return ReadXfce4Terminal(bytes, theme);
+    case Format::kGnomeTerminal:
+      return ReadGnomeTerminal(bytes, theme);
+    case Format::kTilix:
+      return ReadTilix(bytes, theme);
+    case Format::kVscode:
+      return ReadVscode(bytes, theme);
+    case Format::kBase16:
+      return ReadBase16(bytes, theme);
   }
   return NotThisFormat("an unknown format");
 }
@@ -1039,24 +1077,42 @@ std::string Write(Format format, const Theme& theme, const std::string& name) {
   static const char* const kXresourcesExtras[3] = {"foreground", "background", "cursorColor"};
   static const char* const kKittyExtras[3] = {"foreground", "background", "cursor"};
   switch (format) {
-    case Format::kPal: return WritePal(theme);
-    case Format::kSetvtrgb: return WriteSetvtrgb(theme);
-    case Format::kXresources: return NumberedLines(theme, "!", "*", ": ", kXresourcesExtras);
-    case Format::kKitty: return NumberedLines(theme, "#", "", " ", kKittyExtras);
-    case Format::kAlacritty: return Alacritty(theme, false);
-    case Format::kAlacrittyYaml: return Alacritty(theme, true);
-    case Format::kWindowsTerminal: return WriteWindowsTerminal(theme, name);
-    case Format::kSh: return WriteSh(theme);
-    case Format::kGhostty: return WriteGhostty(theme);
-    case Format::kWezterm: return WriteWezterm(theme, name);
-    case Format::kFoot: return WriteFoot(theme);
-    case Format::kIterm2: return WriteIterm2(theme);
-    case Format::kKonsole: return WriteKonsole(theme, name);
-    case Format::kXfce4Terminal: return WriteXfce4Terminal(theme, name);
-    case Format::kGnomeTerminal: return WriteGnomeTerminal(theme, name);
-    case Format::kTilix: return WriteTilix(theme, name);
-    case Format::kVscode: return WriteVscode(theme);
-    case Format::kBase16: return WriteBase16(theme, name);
+    case Format::kPal:
+      return WritePal(theme);
+    case Format::kSetvtrgb:
+      return WriteSetvtrgb(theme);
+    case Format::kXresources:
+      return NumberedLines(theme, "!", "*", ": ", kXresourcesExtras);
+    case Format::kKitty:
+      return NumberedLines(theme, "#", "", " ", kKittyExtras);
+    case Format::kAlacritty:
+      return Alacritty(theme, false);
+    case Format::kAlacrittyYaml:
+      return Alacritty(theme, true);
+    case Format::kWindowsTerminal:
+      return WriteWindowsTerminal(theme, name);
+    case Format::kSh:
+      return WriteSh(theme);
+    case Format::kGhostty:
+      return WriteGhostty(theme);
+    case Format::kWezterm:
+      return WriteWezterm(theme, name);
+    case Format::kFoot:
+      return WriteFoot(theme);
+    case Format::kIterm2:
+      return WriteIterm2(theme);
+    case Format::kKonsole:
+      return WriteKonsole(theme, name);
+    case Format::kXfce4Terminal:
+      return WriteXfce4Terminal(theme, name);
+    case Format::kGnomeTerminal:
+      return WriteGnomeTerminal(theme, name);
+    case Format::kTilix:
+      return WriteTilix(theme, name);
+    case Format::kVscode:
+      return WriteVscode(theme);
+    case Format::kBase16:
+      return WriteBase16(theme, name);
   }
   return std::string();
 }

@@ -95,12 +95,27 @@ class Scanner {
       char escape = Take();
       unsigned long point;
       switch (escape) {
-        case 'n': *out += '\n'; break;
-        case 't': *out += '\t'; break;
-        case 'r': *out += '\r'; break;
-        case 'b': *out += '\b'; break;
-        case 'f': *out += '\f'; break;
-        case '"': case '\\': case '/': case '\'': *out += escape; break;
+        case 'n':
+          *out += '\n';
+          break;
+        case 't':
+          *out += '\t';
+          break;
+        case 'r':
+          *out += '\r';
+          break;
+        case 'b':
+          *out += '\b';
+          break;
+        case 'f':
+          *out += '\f';
+          break;
+        case '"':
+        case '\\':
+        case '/':
+        case '\'':
+          *out += escape;
+          break;
         case 'u':
         case 'U':
           if (!TakeHex(escape == 'u' ? 4 : 8, &point)) return Fail("a bad \\u escape");
@@ -559,8 +574,9 @@ bool ParseYaml(const std::string& text, Values* values, std::string* problem) {
     }
     // A list may stand at its key's own indentation.
     bool list_item = content == "-" || content.rfind("- ", 0) == 0;
-    while (!open.empty() && (open.back().indent > indent ||
-                             (open.back().indent == indent && (!list_item || open.back().is_item)))) {
+    while (!open.empty() &&
+           (open.back().indent > indent ||
+            (open.back().indent == indent && (!list_item || open.back().is_item)))) {
       open.pop_back();
     }
     std::string parent = open.empty() ? std::string() : open.back().path;

@@ -140,11 +140,10 @@ TEST_F(Exports, AlacrittyIsReadByATomlParser) {
   Ran ran = Export("alacritty", file_);
   ASSERT_EQ(ran.code, 0) << ran.err;
   // A palette file has no colours of its own for these: the ordinary text of a text screen.
-  std::map<std::string, std::string> expected = {
-      {"colors.primary.foreground", "str " + SlotHex(7)},
-      {"colors.primary.background", "str " + SlotHex(0)},
-      {"colors.cursor.cursor", "str " + SlotHex(7)},
-      {"colors.cursor.text", "str " + SlotHex(0)}};
+  std::map<std::string, std::string> expected = {{"colors.primary.foreground", "str " + SlotHex(7)},
+                                                 {"colors.primary.background", "str " + SlotHex(0)},
+                                                 {"colors.cursor.cursor", "str " + SlotHex(7)},
+                                                 {"colors.cursor.text", "str " + SlotHex(0)}};
   for (int slot = 0; slot < 16; ++slot) {
     expected[std::string(slot < 8 ? "colors.normal." : "colors.bright.") + kAnsiNames[slot % 8]] =
         "str " + SlotHex(slot);

@@ -215,9 +215,9 @@ TEST(ApplyingATheme, SendsItsEightBitColoursToTheBit) {
   ptytest::Palette expected;
   std::string console;
   for (int slot = 0; slot < 16; ++slot) {
-    expected[slot] = ptytest::Rgb{static_cast<uint8_t>(17 * slot),
-                                  static_cast<uint8_t>(255 - 17 * slot),
-                                  static_cast<uint8_t>(8 * slot)};
+    expected[slot] =
+        ptytest::Rgb{static_cast<uint8_t>(17 * slot), static_cast<uint8_t>(255 - 17 * slot),
+                     static_cast<uint8_t>(8 * slot)};
     char escape[16];
     snprintf(escape, sizeof escape, "\x1b]P%x%02x%02x%02x", slot, 17 * slot, 255 - 17 * slot,
              8 * slot);
@@ -244,9 +244,9 @@ TEST(PaleditStartedWithATheme, OpensItRoundedToSixBits) {
       int six = (channel * 63 + 127) / 255;
       channel = six * 4 + six / 16;
     }
-    expected[slot] = ptytest::Rgb{static_cast<uint8_t>(channels[0]),
-                                  static_cast<uint8_t>(channels[1]),
-                                  static_cast<uint8_t>(channels[2])};
+    expected[slot] =
+        ptytest::Rgb{static_cast<uint8_t>(channels[0]), static_cast<uint8_t>(channels[1]),
+                     static_cast<uint8_t>(channels[2])};
   }
   Folder folder;
   std::string sample = palload_test::ReadSample("kitty.conf");

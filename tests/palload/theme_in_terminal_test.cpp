@@ -3,7 +3,6 @@
 // the pixels of its window. The theme comes from a Tilix scheme, so its colours have eight
 // bits a channel and a background of its own, none of them a terminal's default.
 #include <gtest/gtest.h>
-
 #include <string.h>
 
 #include <chrono>
@@ -50,26 +49,52 @@ struct TerminalCase {
 };
 
 const TerminalCase kTerminals[] = {
-    {"kitty", "kitty", "kitty", "kitty", "kitty.conf", nullptr, nullptr, {},
-     {"kitty", "--config", "{theme}", "-o", "font_size=12", "-o", "remember_window_size=no",
-      "sh", "-c", kBar},
+    {"kitty",
+     "kitty",
+     "kitty",
+     "kitty",
+     "kitty.conf",
+     nullptr,
+     nullptr,
+     {},
+     {"kitty", "--config", "{theme}", "-o", "font_size=12", "-o", "remember_window_size=no", "sh",
+      "-c", kBar},
      // No GPU here: Mesa's software renderer.
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}}},
     // Debian 12's alacritty 0.11, which reads YAML only.
-    {"alacritty", "alacritty", "alacritty", "alacritty-yaml", "alacritty.yml", nullptr, nullptr, {},
+    {"alacritty",
+     "alacritty",
+     "alacritty",
+     "alacritty-yaml",
+     "alacritty.yml",
+     nullptr,
+     nullptr,
+     {},
      {"alacritty", "--config-file", "{theme}", "-e", "sh", "-c", kBar},
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_CONFIG_HOME", "{folder}"}}},
     // A colour scheme's keys are those of xfce4-terminal's own settings, which it reads at
     // start from [Configuration] in its terminalrc.
-    {"xfce4_terminal", "xfce4-terminal", "xfce4-terminal", "xfce4-terminal",
-     "xfce4/terminal/terminalrc", "[Scheme]", "[Configuration]", {},
+    {"xfce4_terminal",
+     "xfce4-terminal",
+     "xfce4-terminal",
+     "xfce4-terminal",
+     "xfce4/terminal/terminalrc",
+     "[Scheme]",
+     "[Configuration]",
+     {},
      {"xfce4-terminal", "--disable-server", "-x", "sh", "-c", kBar},
      {{"XDG_CONFIG_HOME", "{folder}"}, {"HOME", "{folder}"}}},
     // gnome-terminal keeps its profiles in dconf: on a session bus of the test's own, the
     // export's script adds one, and the terminal opens a window with it, the new profile
     // being the list's last.
-    {"gnome_terminal", "gnome-terminal", "gnome-terminal", "gnome-terminal", "profile.sh",
-     nullptr, nullptr, {},
+    {"gnome_terminal",
+     "gnome-terminal",
+     "gnome-terminal",
+     "gnome-terminal",
+     "profile.sh",
+     nullptr,
+     nullptr,
+     {},
      {"dbus-run-session", "--", "sh", "-c",
       "sh \"$0\" >/dev/null && "
       "list=$(dconf read /org/gnome/terminal/legacy/profiles:/list | tr -d \"[]',\") && "
@@ -79,7 +104,13 @@ const TerminalCase kTerminals[] = {
       {"XDG_CONFIG_HOME", "{folder}/config"},
       {"XDG_RUNTIME_DIR", "{folder}"}}},
     // Konsole takes a colour scheme through a profile that names it.
-    {"konsole", "konsole", "konsole", "konsole", "konsole/Mine.colorscheme", nullptr, nullptr,
+    {"konsole",
+     "konsole",
+     "konsole",
+     "konsole",
+     "konsole/Mine.colorscheme",
+     nullptr,
+     nullptr,
      {{"konsole/Mine.profile", "[Appearance]\nColorScheme=Mine\n\n[General]\nName=Mine\n"}},
      {"konsole", "--profile", "Mine", "-e", "sh", "-c", kBar},
      {{"HOME", "{folder}"},
@@ -89,15 +120,14 @@ const TerminalCase kTerminals[] = {
 };
 
 std::string Fill(std::string text, const std::string& theme, const std::string& folder) {
-  for (const auto& [name, value] : {std::pair<std::string, std::string>{"{theme}", theme},
-                                    {"{folder}", folder}}) {
+  for (const auto& [name, value] :
+       {std::pair<std::string, std::string>{"{theme}", theme}, {"{folder}", folder}}) {
     for (size_t at; (at = text.find(name)) != std::string::npos;) {
       text.replace(at, name.size(), value);
     }
   }
   return text;
 }
-
 
 // The colours of the sample missing from the picture: each slot must fill at least a few
 // cells' worth of pixels, and the background most of the rest.
@@ -122,8 +152,8 @@ TEST_P(ThemeInTerminal, ShowsTheColoursOfTheTheme) {
   ASSERT_EQ(found.code, 0) << terminal.program << " is not installed (Debian package "
                            << terminal.package << ")";
   Folder folder;
-  Ran exported = RunProgram({PALLOAD_BINARY, "--export", terminal.format,
-                             std::string(SAMPLES_DIR) + "/tilix.json"});
+  Ran exported = RunProgram(
+      {PALLOAD_BINARY, "--export", terminal.format, std::string(SAMPLES_DIR) + "/tilix.json"});
   ASSERT_EQ(exported.code, 0) << exported.err;
   std::string text = exported.out;
   if (terminal.replace != nullptr) {

@@ -25,12 +25,24 @@ struct Kept {
   const char* extras;
 };
 const Kept kEveryFormat[] = {
-    {Format::kPal, ""},           {Format::kSetvtrgb, ""},          {Format::kXresources, "fbc"},
-    {Format::kKitty, "fbc"},      {Format::kAlacritty, "fbc"},      {Format::kAlacrittyYaml, "fbc"},
-    {Format::kWindowsTerminal, "fbc"}, {Format::kSh, ""},           {Format::kGhostty, "fbc"},
-    {Format::kWezterm, "fbc"},    {Format::kFoot, "fbc"},           {Format::kIterm2, "fbc"},
-    {Format::kKonsole, "fb"},     {Format::kXfce4Terminal, "fbc"},  {Format::kGnomeTerminal, "fbc"},
-    {Format::kTilix, "fbc"},      {Format::kVscode, "fbc"},         {Format::kBase16, ""},
+    {Format::kPal, ""},
+    {Format::kSetvtrgb, ""},
+    {Format::kXresources, "fbc"},
+    {Format::kKitty, "fbc"},
+    {Format::kAlacritty, "fbc"},
+    {Format::kAlacrittyYaml, "fbc"},
+    {Format::kWindowsTerminal, "fbc"},
+    {Format::kSh, ""},
+    {Format::kGhostty, "fbc"},
+    {Format::kWezterm, "fbc"},
+    {Format::kFoot, "fbc"},
+    {Format::kIterm2, "fbc"},
+    {Format::kKonsole, "fb"},
+    {Format::kXfce4Terminal, "fbc"},
+    {Format::kGnomeTerminal, "fbc"},
+    {Format::kTilix, "fbc"},
+    {Format::kVscode, "fbc"},
+    {Format::kBase16, ""},
 };
 
 std::string Hex(const Rgb8& c) {
@@ -86,9 +98,11 @@ Theme Palette(uint32_t seed) {
 Theme Edges() {
   Theme theme;
   for (int slot = 0; slot < 16; ++slot) {
-    theme.slots[slot] = Rgb8{static_cast<uint8_t>(slot & 1 ? 255 : 0),
-                             static_cast<uint8_t>(slot & 2 ? 255 : 0),
-                             static_cast<uint8_t>(slot & 4 ? 255 : slot & 8 ? 1 : 0)};
+    theme.slots[slot] =
+        Rgb8{static_cast<uint8_t>(slot & 1 ? 255 : 0), static_cast<uint8_t>(slot & 2 ? 255 : 0),
+             static_cast<uint8_t>(slot & 4   ? 255
+                                  : slot & 8 ? 1
+                                             : 0)};
   }
   theme.foreground = Rgb8{255, 255, 255};
   theme.background = Rgb8{0, 0, 0};
@@ -204,37 +218,73 @@ struct Fault {
 };
 // Slot 5 is #55aa28 (85, 170, 40), the fourth slot 13 #dd2268.
 const Fault kFaults[] = {
-    {Format::kSetvtrgb, "vtrgb", {"68,85,", "68,", "line 1 has 15"}, {"68,85,", "68,8x5,", "\"8x5\""}},
-    {Format::kXresources, "Xresources", {"*color5: #55aa28\n", "", "color5"},
+    {Format::kSetvtrgb,
+     "vtrgb",
+     {"68,85,", "68,", "line 1 has 15"},
+     {"68,85,", "68,8x5,", "\"8x5\""}},
+    {Format::kXresources,
+     "Xresources",
+     {"*color5: #55aa28\n", "", "color5"},
      {"#55aa28", "#55aa2g", "color5"}},
-    {Format::kKitty, "kitty.conf", {"color5  #55aa28\n", "", "color5"},
+    {Format::kKitty,
+     "kitty.conf",
+     {"color5  #55aa28\n", "", "color5"},
      {"#55aa28", "#55aa2", "color5"}},
-    {Format::kAlacritty, "alacritty.toml", {"magenta = \"#55aa28\"\n", "", "normal/magenta"},
+    {Format::kAlacritty,
+     "alacritty.toml",
+     {"magenta = \"#55aa28\"\n", "", "normal/magenta"},
      {"#55aa28", "#55zz28", "normal/magenta"}},
-    {Format::kAlacrittyYaml, "alacritty.yml", {"    magenta: '#55aa28'\n", "", "normal/magenta"},
+    {Format::kAlacrittyYaml,
+     "alacritty.yml",
+     {"    magenta: '#55aa28'\n", "", "normal/magenta"},
      {"#55aa28", "55aa28 x", "normal/magenta"}},
-    {Format::kWindowsTerminal, "windows-terminal.json", {"\"purple\"", "\"violet\"", "purple"},
+    {Format::kWindowsTerminal,
+     "windows-terminal.json",
+     {"\"purple\"", "\"violet\"", "purple"},
      {"#55AA28", "#55AA", "purple"}},
-    {Format::kSh, "palette.sh", {"]4;5;", "]4;x5;", "\"5\""}, {"5;rgb:55/aa/28", "5;rgb:55/aa", "\"5\""}},
-    {Format::kGhostty, "ghostty", {"palette = 5=", "palette = 55=", "palette 5"},
+    {Format::kSh,
+     "palette.sh",
+     {"]4;5;", "]4;x5;", "\"5\""},
+     {"5;rgb:55/aa/28", "5;rgb:55/aa", "\"5\""}},
+    {Format::kGhostty,
+     "ghostty",
+     {"palette = 5=", "palette = 55=", "palette 5"},
      {"#55aa28", "#55aa28aa", "palette 5"}},
-    {Format::kWezterm, "wezterm.toml", {"    \"#55aa28\", # magenta\n", "", "ansi/7"},
+    {Format::kWezterm,
+     "wezterm.toml",
+     {"    \"#55aa28\", # magenta\n", "", "ansi/7"},
      {"#55aa28", "magenta", "ansi/5"}},
-    {Format::kFoot, "foot.ini", {"regular5=55aa28\n", "", "regular5"},
+    {Format::kFoot,
+     "foot.ini",
+     {"regular5=55aa28\n", "", "regular5"},
      {"regular5=55aa28", "regular5=55aa2", "regular5"}},
-    {Format::kIterm2, "Mine.itermcolors", {"Ansi 5 Color", "Ansi 5 Colour", "Ansi 5 Color"},
+    {Format::kIterm2,
+     "Mine.itermcolors",
+     {"Ansi 5 Color", "Ansi 5 Colour", "Ansi 5 Color"},
      {"<real>0.1568627450980392</real>", "<real>1.5</real>", "Ansi 5 Color"}},
-    {Format::kKonsole, "Mine.colorscheme", {"[Color5]\nColor=85,170,40\n", "[Color5]\n", "Color5/"},
+    {Format::kKonsole,
+     "Mine.colorscheme",
+     {"[Color5]\nColor=85,170,40\n", "[Color5]\n", "Color5/"},
      {"Color=85,170,40", "Color=85,170,400", "Color5/"}},
-    {Format::kXfce4Terminal, "terminalrc", {"rgb(85,170,40);", "", "ColorPalette 15"},
+    {Format::kXfce4Terminal,
+     "terminalrc",
+     {"rgb(85,170,40);", "", "ColorPalette 15"},
      {"rgb(85,170,40)", "rgb(85,170)", "ColorPalette 5"}},
-    {Format::kGnomeTerminal, "gnome-terminal.dconf", {"'rgb(85,170,40)', ", "", "palette 15"},
+    {Format::kGnomeTerminal,
+     "gnome-terminal.dconf",
+     {"'rgb(85,170,40)', ", "", "palette 15"},
      {"rgb(85,170,40)", "rgb(85,170,x)", "palette 5"}},
-    {Format::kTilix, "tilix.json", {"        \"#55aa28\",\n", "", "palette/15"},
+    {Format::kTilix,
+     "tilix.json",
+     {"        \"#55aa28\",\n", "", "palette/15"},
      {"#55aa28", "#55aa28ff", "palette/5"}},
-    {Format::kVscode, "settings.json", {"terminal.ansiMagenta", "terminal.ansiPurple", "ansiMagenta"},
+    {Format::kVscode,
+     "settings.json",
+     {"terminal.ansiMagenta", "terminal.ansiPurple", "ansiMagenta"},
      {"#55aa28", "#5a28", "ansiMagenta"}},
-    {Format::kBase16, "base16.yaml", {"base05: \"55aa28\"\n", "", "base05"},
+    {Format::kBase16,
+     "base16.yaml",
+     {"base05: \"55aa28\"\n", "", "base05"},
      {"55aa28", "55aa2", "base05"}},
 };
 
@@ -283,15 +333,18 @@ TEST(Themes, AFileOfNoFormatSaysWhatWasExpected) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;  // found by content
+    const char* message;   // found by content
     const char* as_kitty;  // with --from kitty
   };
   const Case kCases[] = {
       {"empty", "", "0 bytes long, a palette file has 48", "none of its colours"},
       {"binary", binary, "it holds a colour outside 0..63", "not text"},
-      {"huge", huge, "; nor a theme of setvtrgb, xresources, kitty, alacritty, alacritty-yaml, windows-terminal, sh, ghostty, wezterm, foot, iterm2, konsole, xfce4-terminal, gnome-terminal, tilix, vscode, base16, which are never this large", "larger than a theme can be"},
-      {"prose", "Dear diary,\ntoday I chose colours.\n", "35 bytes long",
-       "none of its colours"},
+      {"huge", huge,
+       "; nor a theme of setvtrgb, xresources, kitty, alacritty, alacritty-yaml, windows-terminal, "
+       "sh, ghostty, wezterm, foot, iterm2, konsole, xfce4-terminal, gnome-terminal, tilix, "
+       "vscode, base16, which are never this large",
+       "larger than a theme can be"},
+      {"prose", "Dear diary,\ntoday I chose colours.\n", "35 bytes long", "none of its colours"},
   };
   Folder folder;
   for (const Case& c : kCases) {
@@ -312,14 +365,13 @@ TEST(Themes, AFileOfNoFormatSaysWhatWasExpected) {
         << named.err;
     // Every reader refuses it when named, and says as what.
     for (const Kept& kept : kEveryFormat) {
-      Ran as = RunProgram({PALLOAD_BINARY, "--from", themes::InfoOf(kept.format).name,
-                           "--export", "kitty", path});
+      Ran as = RunProgram(
+          {PALLOAD_BINARY, "--from", themes::InfoOf(kept.format).name, "--export", "kitty", path});
       EXPECT_EQ(as.code, 1) << themes::InfoOf(kept.format).name;
       EXPECT_EQ(as.out, "");
-      EXPECT_EQ(as.err.rfind("palload: " + path + " is not " + themes::Described(kept.format) +
-                                 ": ",
-                             0),
-                0u)
+      EXPECT_EQ(
+          as.err.rfind("palload: " + path + " is not " + themes::Described(kept.format) + ": ", 0),
+          0u)
           << as.err;
     }
   }
