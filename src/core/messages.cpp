@@ -2,6 +2,7 @@
 
 #include "kit/clock.h"
 #include "kit/keyboard.h"
+#include "kit/line_editor.h"
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/tones.h"
@@ -21,6 +22,11 @@ const ToneSpec kTones[3] = {{1000, 100}, {500, 100}, {200, 200}};
 constexpr uint8_t kErrorAttr = 0x4F;     // bright white on red
 constexpr uint8_t kNotFoundAttr = 0x70;  // black on light grey
 constexpr int kErrorInsideWidth = 58;    // columns 11..68
+
+// Attribute bit 7 is a bright background while the editor runs.
+constexpr uint8_t kLineDialogLitAttr = 0x3B;  // light cyan on cyan: the lit left and bottom
+constexpr uint8_t kLightShade = 0xB0;         // ░, in the field's empty cells
+constexpr int kLineDialogLeft = 9, kLineDialogTop = 17, kLineDialogBottom = 21;
 
 }  // namespace
 
@@ -73,6 +79,27 @@ void NoPaletteFilesWindow() {
   WaitAnyKey();
   WinClose(window);
   FlushKeyboard();
+}
+
+void OpenLineDialog(WinHandle& window, int right, int field_width, const ShortStr& header) {
+  SetFrameStyle(1);
+  EditForceUpper = true;
+  EditTrimResult = true;
+  EditInsertMode = false;
+  EditFieldWidth = field_width;
+  EditPastEnd = false;
+  EditFillChar = kLightShade;
+  if (!WinOpen(window, kLineDialogLeft, kLineDialogTop, right, kLineDialogBottom, true, true,
+               true, kLineDialogAttr, kLineDialogAttr, kLineDialogAttr, header)) {
+    FatalExit();
+  }
+  // Light from the lower left: the bottom line up to the last corner, the left side and its
+  // upper corner.
+  SetAttrAt(right - kLineDialogLeft, kLineDialogBottom, kLineDialogLeft, kLineDialogLitAttr);
+  for (int row = kLineDialogTop; row < kLineDialogBottom; ++row) {
+    SetAttrAt(1, row, kLineDialogLeft, kLineDialogLitAttr);
+  }
+  NormalCursor();
 }
 
 void FatalExit() {

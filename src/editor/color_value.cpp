@@ -2,17 +2,12 @@
 
 #include "core/messages.h"
 #include "kit/line_editor.h"
-#include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
 
 namespace {
 
-constexpr uint8_t kDialogAttr = 0x30;     // black on cyan, as the save dialog
-constexpr uint8_t kDialogLitAttr = 0x3B;  // light cyan on cyan: the lit left and bottom edges
-constexpr uint8_t kFieldAttr = 0xB0;      // black on light cyan
-constexpr uint8_t kLightShade = 0xB0;     // ░, in the field's empty cells
-constexpr int kValueLength = 11;          // "63, 63, 63"
+constexpr int kValueLength = 11;  // "63, 63, 63"
 
 int HexDigit(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -71,26 +66,14 @@ bool ParseColorValue(const ShortStr& text, Pal_rec& entry) {
 }
 
 bool ColorValueDialog(int color) {
-  SetFrameStyle(1);
-  EditForceUpper = true;
-  EditTrimResult = true;
-  EditInsertMode = false;
-  EditFieldWidth = kValueLength;
-  EditPastEnd = false;
-  EditFillChar = kLightShade;
   WinHandle window;
-  if (!WinOpen(window, 9, 17, 44, 21, true, true, true, kDialogAttr, kDialogAttr, kDialogAttr,
-               ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(color_names[color]) +
-                   " ")) {
-    FatalExit();
-  }
-  SetAttrAt(35, 21, 9, kDialogLitAttr);
-  for (int row = 17; row <= 20; ++row) SetAttrAt(1, row, 9, kDialogLitAttr);
-  NormalCursor();
+  OpenLineDialog(window, 44, kValueLength,
+                 ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(color_names[color]) +
+                     " ");
   ShortStr text;
   bool escaped;
-  EditLine("#RRGGBB or R G B: ", 19, 12, kValueLength, kDialogAttr, kFieldAttr, kFieldAttr,
-           escaped, text);
+  EditLine("#RRGGBB or R G B: ", 19, 12, kValueLength, kLineDialogAttr, kLineDialogFieldAttr,
+           kLineDialogFieldAttr, escaped, text);
   WinClose(window);
   if (escaped || text.Empty()) return false;
   if (!ParseColorValue(text, work_pal[color])) {

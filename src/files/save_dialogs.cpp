@@ -15,13 +15,9 @@ ShortStr file_name;
 namespace {
 
 // Attribute bit 7 is a bright background while the editor runs.
-constexpr uint8_t kDialogAttr = 0x30;     // black on cyan
-constexpr uint8_t kDialogLitAttr = 0x3B;  // light cyan on cyan: the lit left and bottom edges
-constexpr uint8_t kFieldAttr = 0xB0;      // black on light cyan
-constexpr uint8_t kQuestionAttr = 0xF0;   // black on bright white
+constexpr uint8_t kQuestionAttr = 0xF0;  // black on bright white
 
 constexpr int kBaseNameLength = 8;
-constexpr uint8_t kLightShade = 0xB0;  // ░, in the field's empty cells
 
 // Items black, frame and header blue on bright white, highlight bright white on black; the
 // last two are for directories, which this list never shows.
@@ -37,28 +33,13 @@ bool HasBaseName(const ShortStr& name) {
 }  // namespace
 
 bool SaveNameDialog(const ShortStr& extension) {
-  SetFrameStyle(1);
-  EditForceUpper = true;
-  EditTrimResult = true;
-  EditInsertMode = false;
-  EditFieldWidth = kBaseNameLength;
-  EditPastEnd = false;
-  EditFillChar = kLightShade;
   ShortStr name;
   WinHandle window;
-  if (!WinOpen(window, 9, 17, 41, 21, true, true, true, kDialogAttr, kDialogAttr, kDialogAttr,
-               " Save Palette ")) {
-    FatalExit();
-  }
-  // Light from the lower left: the bottom line up to the last corner, the left side and its
-  // upper corner.
-  SetAttrAt(32, 21, 9, kDialogLitAttr);
-  for (int row = 17; row <= 20; ++row) SetAttrAt(1, row, 9, kDialogLitAttr);
-  NormalCursor();
-  WriteAt(extension, 19, 33, kDialogAttr);
+  OpenLineDialog(window, 41, kBaseNameLength, " Save Palette ");
+  WriteAt(extension, 19, 33, kLineDialogAttr);
   bool escaped;
-  EditLine("File Name: ", 19, 14, kBaseNameLength, kDialogAttr, kFieldAttr, kFieldAttr, escaped,
-           name);
+  EditLine("File Name: ", 19, 14, kBaseNameLength, kLineDialogAttr, kLineDialogFieldAttr,
+           kLineDialogFieldAttr, escaped, name);
   if (!name.Empty()) {
     name = Trim(name);
     // The extension is the command's own, whatever was typed from the first "." on.
