@@ -29,6 +29,7 @@ add_executable(terminal_tests
 )
 target_link_libraries(terminal_tests PRIVATE terminal_platform posix_files ${VTERM_LIBRARY} util
   GTest::gtest_main)
+target_include_directories(terminal_tests PRIVATE tests)
 gtest_discover_tests(terminal_tests NO_PRETTY_VALUES)
 
 # The real binaries in a pseudo-terminal, read by libvterm; the virtual PC runs the same

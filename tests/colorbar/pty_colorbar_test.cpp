@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -27,6 +26,7 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cursor_report.h"
 #include "pty/pty_terminal.h"
+#include "pty/temp_folder.h"
 
 extern char** environ;
 
@@ -160,24 +160,8 @@ void ExpectBarOnFirstRow(const ptytest::PtyTerminal& pty) {
   }
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "colorbar-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 TEST(ColorbarOutput, RedirectedStandardOutputStaysEmptyAndTheBarStillShows) {
-  TempDir dir;
+  ptytest::TempFolder dir;
   ASSERT_FALSE(dir.path().empty());
   const fs::path out = dir.path() / "out.txt";
   ptytest::PtyTerminal pty;
@@ -192,13 +176,8 @@ TEST(ColorbarOutput, RedirectedStandardOutputStaysEmptyAndTheBarStillShows) {
   ExpectBarOnFirstRow(pty);
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ColorbarOutput, WithoutATerminalItSaysSoAndFails) {
-  TempDir dir;
+  ptytest::TempFolder dir;
   ASSERT_FALSE(dir.path().empty());
   const fs::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
   posix_spawn_file_actions_t actions;
@@ -220,8 +199,8 @@ TEST(ColorbarOutput, WithoutATerminalItSaysSoAndFails) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadAll(out), "");
-  std::string message = ReadAll(err);
+  EXPECT_EQ(ptytest::Contents(out), "");
+  std::string message = ptytest::Contents(err);
   EXPECT_NE(message.find("colorbar: no terminal"), std::string::npos) << message;
 }
 

@@ -17,22 +17,15 @@
 #include <string>
 
 #include "platform/files.h"
+#include "pty/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::kNoFile;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using ptytest::Contents;
+using ptytest::Put;
 
 mode_t Mode(const std::string& path) {
   struct stat info;
@@ -164,9 +157,9 @@ TEST_F(PosixFilesTest, OnlyRegularFilesOpen) {
 
 TEST_F(PosixFilesTest, SearchMatchesWithoutRegardToCaseAndListsOnlyFiles) {
   for (const char* name : {"a.pal", "c.Pal", "d.txt", "e.pal.bak", ".hidden.pal", "pal"}) {
-    Write(name, "abc");
+    Put(name, "abc");
   }
-  Write("B.PAL", std::string(70000, 'x'));
+  Put("B.PAL", std::string(70000, 'x'));
   fs::create_directory("dir.pal");
   ASSERT_EQ(mkfifo("fifo.pal", 0666), 0);
   fs::create_symlink("d.txt", "link.pal");
@@ -206,9 +199,9 @@ TEST_F(PosixFilesTest, SearchMatchesWithoutRegardToCaseAndListsOnlyFiles) {
 }
 
 TEST_F(PosixFilesTest, ReplaceFileRenamesOverTheTargetKeepingItsPermissions) {
-  Write("x.pal", "old");
+  Put("x.pal", "old");
   ASSERT_EQ(chmod("x.pal", 0640), 0);
-  Write("x.new", "new");
+  Put("x.new", "new");
   ASSERT_EQ(chmod("x.new", 0600), 0);
   struct stat written;
   ASSERT_EQ(stat("x.new", &written), 0);
@@ -226,7 +219,7 @@ TEST_F(PosixFilesTest, ReplaceFileRenamesOverTheTargetKeepingItsPermissions) {
   seen << reader.rdbuf();
   EXPECT_EQ(seen.str(), "old");
 
-  Write("y.new", "fresh");
+  Put("y.new", "fresh");
   ASSERT_EQ(chmod("y.new", 0604), 0);
   EXPECT_TRUE(platform::ReplaceFile("y.new", "y.pal")) << "no target yet";
   EXPECT_EQ(Contents("y.pal"), "fresh");
@@ -238,7 +231,7 @@ TEST_F(PosixFilesTest, ReplaceFileRenamesOverTheTargetKeepingItsPermissions) {
 
 // The pending file of a save: never one that is there already, under any guise.
 TEST_F(PosixFilesTest, CreateNewFileRefusesEveryNameThatIsTaken) {
-  Write("taken.pal", "mine");
+  Put("taken.pal", "mine");
   fs::create_directory("dir.pal");
   fs::create_symlink("gone.pal", "dangling.pal");
   for (const char* path : {"taken.pal", "dir.pal", "dangling.pal"}) {
@@ -256,8 +249,8 @@ TEST_F(PosixFilesTest, CreateNewFileRefusesEveryNameThatIsTaken) {
 }
 
 TEST_F(PosixFilesTest, OnlyAFileWithASingleNameIsPlain) {
-  Write("plain.pal", "a");
-  Write("linked.pal", "b");
+  Put("plain.pal", "a");
+  Put("linked.pal", "b");
   ASSERT_EQ(link("linked.pal", "other.pal"), 0);
   fs::create_symlink("plain.pal", "symlink.pal");
   fs::create_directory("dir.pal");
@@ -269,11 +262,11 @@ TEST_F(PosixFilesTest, OnlyAFileWithASingleNameIsPlain) {
 }
 
 TEST_F(PosixFilesTest, ReadOnlyFilesAndUnwritableDirectoriesRefuseWriting) {
-  Write("ro.pal", "abc");
+  Put("ro.pal", "abc");
   ASSERT_EQ(chmod("ro.pal", 0444), 0);
   fs::create_directory("locked");
-  Write("locked/in.pal", "abc");
-  Write("w.pal", "new");
+  Put("locked/in.pal", "abc");
+  Put("w.pal", "new");
   ASSERT_EQ(chmod("locked", 0555), 0);
 
   AsOrdinaryUser user;

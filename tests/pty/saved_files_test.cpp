@@ -11,12 +11,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/terminal/ansi_colors.h"
 #include "pty/paledit_screen.h"
+#include "pty/temp_folder.h"
 
 namespace {
 
@@ -68,16 +67,8 @@ class Folder {
   bool mounted_ = false;
 };
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using ptytest::Contents;
+using ptytest::Put;
 
 using ptytest::SliderNumbers;
 
