@@ -10,22 +10,11 @@
 #include <vector>
 
 #include "dos/dosbox_run.h"
+#include "local_time.h"
 
 namespace {
 
 constexpr platform::Keystroke kDown = 0x5000, kEnter = 0x1C0D;
-
-time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  struct tm local = {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return mktime(&local);
-}
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "local_time.h"
 #include "platform/files.h"
 #include "pty/temp_folder.h"
 
@@ -30,18 +31,6 @@ using ptytest::Put;
 mode_t Mode(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  struct tm local = {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return mktime(&local);
 }
 
 void SetModified(const std::string& path, time_t when) {
