@@ -7,6 +7,9 @@
 // returns. Waits for a key. Ctrl-Break shows "^C" and a line end at the cursor and ends the
 // program with exit code 255.
 uint8_t GetKey();
+// The characters GetKey returns for Enter and Escape.
+constexpr uint8_t kEnterChar = 0x0D;
+constexpr uint8_t kEscapeChar = 0x1B;
 // Whether GetKey would return at once.
 bool KeyWaiting();
 

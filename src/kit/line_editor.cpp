@@ -1,6 +1,7 @@
 #include "kit/line_editor.h"
 
 #include "kit/keyboard.h"
+#include "kit/scan_codes.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 
@@ -13,9 +14,7 @@ bool EditPastEnd;
 
 namespace {
 
-constexpr uint8_t kBackspace = 0x08, kEnter = 0x0D, kEscape = 0x1B, kDelete = 0x7F;
-constexpr uint8_t kScanHome = 0x47, kScanLeft = 0x4B, kScanRight = 0x4D, kScanEnd = 0x4F,
-                  kScanIns = 0x52, kScanDel = 0x53;
+constexpr uint8_t kBackspace = 0x08, kDelete = 0x7F;
 
 struct Field {
   int row, column;  // absolute, first cell
@@ -99,8 +98,8 @@ void EditLine(const ShortStr& prompt, int row, int column, int max_length, uint8
   for (;;) {
     Draw(field);
     uint8_t key = GetKey();
-    if (key == kEnter || key == kEscape) {
-      escaped = key == kEscape;
+    if (key == kEnterChar || key == kEscapeChar) {
+      escaped = key == kEscapeChar;
       break;
     }
     if (key == kBackspace) {
@@ -119,22 +118,22 @@ void EditLine(const ShortStr& prompt, int row, int column, int max_length, uint8
       continue;
     }
     switch (GetKey()) {
-      case kScanLeft:
+      case kLeft:
         if (field.cursor > 0) --field.cursor;
         break;
-      case kScanRight:
+      case kRight:
         if (field.cursor < LastCursor(field)) ++field.cursor;
         break;
-      case kScanHome:
+      case kHome:
         field.cursor = 0;
         break;
-      case kScanEnd:
+      case kEnd:
         field.cursor = LastCursor(field);
         break;
-      case kScanIns:
+      case kIns:
         inserting = !inserting;
         break;
-      case kScanDel:
+      case kDel:
         Remove(field, field.cursor);
         break;
       default:

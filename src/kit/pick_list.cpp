@@ -1,6 +1,7 @@
 #include "kit/pick_list.h"
 
 #include "kit/keyboard.h"
+#include "kit/scan_codes.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
@@ -10,11 +11,6 @@ bool PickWrapAlways;
 bool PickLetterJump;
 
 namespace {
-
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F,
-                  kScanPgUp = 0x49, kScanPgDn = 0x51;
 
 struct ListView {
   PickItemText item_text;
@@ -82,8 +78,8 @@ bool PickList(PickItemText item_text, int count, int left, int top, int right, i
     if (choice >= view.first + rows) view.first = choice - rows + 1;
     DrawList(view, choice);
     uint8_t key = GetKey();
-    if (key == kEnter || key == kEscape) {
-      PickExit = key == kEnter ? kPickEnter : kPickEscape;
+    if (key == kEnterChar || key == kEscapeChar) {
+      PickExit = key == kEnterChar ? kPickEnter : kPickEscape;
       break;
     }
     if (key != 0) {
@@ -91,22 +87,22 @@ bool PickList(PickItemText item_text, int count, int left, int top, int right, i
       continue;
     }
     switch (GetKey()) {
-      case kScanUp:
+      case kUp:
         choice = Moved(view, choice, -1);
         break;
-      case kScanDown:
+      case kDown:
         choice = Moved(view, choice, +1);
         break;
-      case kScanPgUp:
+      case kPgUp:
         choice = choice - rows < 1 ? 1 : choice - rows;
         break;
-      case kScanPgDn:
+      case kPgDn:
         choice = choice + rows > count ? count : choice + rows;
         break;
-      case kScanHome:
+      case kHome:
         choice = 1;
         break;
-      case kScanEnd:
+      case kEnd:
         choice = count;
         break;
       default:

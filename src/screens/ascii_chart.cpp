@@ -16,7 +16,6 @@ constexpr char kToNames = '\x03';
 
 constexpr uint8_t kHeadingAttr = 0x0A;
 constexpr uint8_t kPromptAttr = 0x0E;
-constexpr uint8_t kEscape = 27;
 
 struct ControlRow {
   const char* key_name;
@@ -53,7 +52,7 @@ ShortStr ThreeDigits(int code) { return PadLeftWith(LongToStr(code), 3, '0'); }
 bool ReadKeyIsEscape() {
   uint8_t key = GetKey();
   if (key == 0) key = GetKey();
-  return key == kEscape;
+  return key == kEscapeChar;
 }
 
 void WriteControlRow(int code) {
@@ -125,7 +124,7 @@ bool CharacterPages() {
     uint8_t key = GetKey();
     ClearWindow();
     if (key == 0) key = GetKey();
-    if (key == kEscape) return true;
+    if (key == kEscapeChar) return true;
   }
   return false;
 }

@@ -15,7 +15,6 @@ const char* const sample_text = " \xB0\xB0\xB0\xB0\xDB\xDB\xDB\xDB   SAMPLE TEXT
 
 constexpr uint8_t kFieldAttr = 0x07;
 constexpr uint8_t kPromptAttr = 0x0E;
-constexpr uint8_t kEscape = 27;
 
 // Window columns of the three fields of a line. The sample starts on the last blank of the
 // decimal field, which therefore shows in the line's attribute.
@@ -54,7 +53,7 @@ void ShowColorChart() {
       }
       uint8_t key = GetKey();
       if (key == 0) key = GetKey();
-      if (key == kEscape) {
+      if (key == kEscapeChar) {
         WinClose(window);
         return;
       }

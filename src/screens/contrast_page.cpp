@@ -91,7 +91,7 @@ void ShowContrastPage() {
     uint8_t key = GetKey();
     if (key == 0) {
       GetKey();
-    } else if (key == 27) {
+    } else if (key == kEscapeChar) {
       break;
     }
   }

@@ -143,8 +143,6 @@ void DrawStatus(int color, int comp) {
   WriteAt("Del/Ins Up/Down Left/Right Alt-U/E Esc", 25, 42, kStatus);
 }
 
-constexpr uint8_t kEscape = 27;
-
 // One step of a component, wrapping 0..63 as the sliders do.
 void Step(int color, int comp, int step) {
   int16_t& value = PalComponent(work_pal[color], comp);
@@ -192,7 +190,7 @@ void ShowPreviewPage(int& color, int& comp) {
   for (;;) {
     DrawStatus(color, comp);
     uint8_t key = GetKey();
-    if (key == kEscape) break;
+    if (key == kEscapeChar) break;
     if (key != 0) continue;
     Edit(color, comp, GetKey());
     NoteChange(color, comp);
