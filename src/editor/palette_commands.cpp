@@ -6,8 +6,12 @@
 #include "kit/keyboard.h"
 #include "kit/palette_hardware.h"
 #include "kit/pick_list.h"
+#include "kit/short_string.h"
 #include "kit/strings.h"
 
+namespace {
+
+// The BIOS default text palette.
 const Pal_table default_pal = {{
     {0, 0, 0, 0},     {1, 0, 0, 42},    {2, 0, 42, 0},    {3, 0, 42, 42},
     {4, 42, 0, 0},    {5, 42, 0, 42},   {20, 42, 21, 0},  {7, 42, 42, 42},
@@ -15,9 +19,8 @@ const Pal_table default_pal = {{
     {60, 63, 21, 21}, {61, 63, 21, 63}, {62, 63, 63, 21}, {63, 63, 63, 63},
 }};
 
+// The selection buffer of SelectPalette: the resident palette PaletteItem was asked for last.
 Pal_table pick_pal;
-
-namespace {
 
 constexpr int kResidentPalettes = 5;
 // The grey level of entry i in each resident palette; the DAC registers are the default ones.
@@ -59,6 +62,15 @@ int16_t RandomComponent() {
   }
 }
 
+// The name of resident palette n (1..5), which it also copies into pick_pal.
+ShortStr PaletteItem(int n) {
+  for (int i = 0; i < 16; ++i) {
+    int16_t level = kGrayLevels[n - 1][i];
+    pick_pal[i] = Pal_rec{default_dac_index[i], level, level, level};
+  }
+  return ShortStr("Gray") + LongToStr(n);
+}
+
 }  // namespace
 
 void ResetColor(int c) {
@@ -79,14 +91,6 @@ void ResetAll() {
 }
 
 void DefaultPalette() { ApplyTable(default_pal); }
-
-ShortStr PaletteItem(int n) {
-  for (int i = 0; i < 16; ++i) {
-    int16_t level = kGrayLevels[n - 1][i];
-    pick_pal[i] = Pal_rec{default_dac_index[i], level, level, level};
-  }
-  return ShortStr("Gray") + LongToStr(n);
-}
 
 void SelectPalette() {
   SetFrameStyle(2);
