@@ -175,7 +175,9 @@ TEST_F(Applying, EachKindOfTerminalGetsItsOwnFormOrAClearNo) {
       ASSERT_GE(outcome.output.size(), c.sent.size());
       EXPECT_EQ(ptytest::EscapeBytes(outcome.output.substr(outcome.output.size() - c.sent.size())),
                 ptytest::EscapeBytes(c.sent));
-      if (c.term != "linux") EXPECT_EQ(outcome.palette, AppliedPalette());
+      if (c.term != "linux") {
+        EXPECT_EQ(outcome.palette, AppliedPalette());
+      }
     } else {
       EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
       EXPECT_EQ(outcome.palette, StartPalette());

@@ -75,7 +75,9 @@ TEST(ContrastPagePty, EveryPairOfTheDosPaletteAsTheFormulaSays) {
       EXPECT_EQ(number.bg.index, term::AnsiSlot(background));
       ptytest::Cell mark = terminal.CellAt(2 + background, 5 * text);
       EXPECT_EQ(mark.bg.index, 0) << "the mark in the page's light grey on black";
-      if (expected.mark != U' ') EXPECT_EQ(mark.fg.index, 7);
+      if (expected.mark != U' ') {
+        EXPECT_EQ(mark.fg.index, 7);
+      }
     }
   }
   ASSERT_TRUE(terminal.Send("\x1b"));

@@ -140,7 +140,7 @@ TEST_F(Tmux, ThePanesPaletteShowsTheEditsAndStaysAfterF10) {
 
     ASSERT_TRUE(terminal.Send(kF10));
     ASSERT_TRUE(terminal.WaitForText("BLUE", kTimeoutMs)) << terminal.ScreenText();
-    int row, column;
+    int row = 0, column = 0;
     ASSERT_TRUE(Find(terminal, "BLUE", &row, &column));
     EXPECT_EQ(terminal.CellAt(row, column).fg.rgb, c.edited_blue) << "the pane's blue as edited";
     EXPECT_EQ(terminal.palette(), ptytest::XtermDefaultPalette()) << "the outer terminal's own";
@@ -193,7 +193,7 @@ TEST_F(Screen, ThePaletteOfTheTerminalAroundItShowsTheEdits) {
 
   ASSERT_TRUE(terminal.Send(kF10));
   ASSERT_TRUE(terminal.WaitForText("BLUE", kTimeoutMs)) << terminal.ScreenText();
-  int row, column;
+  int row = 0, column = 0;
   ASSERT_TRUE(Find(terminal, "BLUE", &row, &column));
   EXPECT_EQ(terminal.CellAt(row, column).fg.index, 4);
   EXPECT_EQ(terminal.palette()[4], edited_blue) << "the shell's blue as edited";
