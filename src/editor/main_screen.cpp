@@ -11,6 +11,7 @@
 #include "files/source_text.h"
 #include "kit/files.h"
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/palette_hardware.h"
 #include "kit/program.h"
 #include "kit/scan_codes.h"
@@ -150,6 +151,16 @@ void ShowPreview() {
   ExitProgram(0);
 }
 
+// Moves a slider's thumb to `value` and shows the value beside it; the hardware is left alone.
+void PlaceThumb(int component, int value) {
+  int row = SliderRow(component);
+  WriteAt(kShade, row, thumb_col[component], kBarAttr);
+  PalComponent(work_pal[cur_color], component) = static_cast<int16_t>(value);
+  thumb_col[component] = kThumbZeroColumn - value;
+  WriteAt(kBlock, row, thumb_col[component], kThumbAttr);
+  WriteAt(LongToStr(value) + " ", row, kValueColumn, kTextAttr);
+}
+
 void Dispatch(uint8_t scan_code) {
   switch (scan_code) {
     case kLeft:
@@ -251,6 +262,100 @@ void Dispatch(uint8_t scan_code) {
   }
 }
 
+// --- The mouse: pointing at what the keys reach -------------------------------------------
+
+constexpr int kColorBarTop = 4, kColorBarBottom = 6;
+constexpr int kColorBarRight = kFirstMarkerColumn + 4 * 16 - 1;  // 16 blocks of 4 cells
+int dragged_component = -1;  // the slider a left press took hold of, until a button is let go
+
+// The slider on screen row `row`, or -1.
+int SliderAt(int row) {
+  for (int component = 0; component < 3; ++component) {
+    if (SliderRow(component) == row) return component;
+  }
+  return -1;
+}
+
+void SelectColor(int color) { ShowSelection(color, cur_comp); }
+
+// The thumb goes under the pointer, as near as the bar reaches.
+void SetFromColumn(int component, int column) {
+  if (column < kSliderColumn) column = kSliderColumn;
+  if (column > kThumbZeroColumn) column = kThumbZeroColumn;
+  SelectComponent(component - cur_comp);
+  PlaceThumb(component, kThumbZeroColumn - column);
+  ApplySelected();
+}
+
+// The key a legend entry names: "F1".."F10", "AltC" or "AltS".
+uint8_t KeyNamed(const char* name) {
+  if (name[0] == 'A') return name[3] == 'C' ? kAltC : kAltS;
+  int number = 0;
+  for (const char* digit = name + 1; *digit >= '0' && *digit <= '9'; ++digit) {
+    number = number * 10 + (*digit - '0');
+  }
+  return static_cast<uint8_t>(kF1 + number - 1);
+}
+
+// The key of the legend entry at a cell, or 0. An entry runs from its key name to the end of
+// its label; the blanks before the name belong to none.
+uint8_t LegendKeyAt(int row, int column) {
+  for (const LegendText& piece : kLegend) {
+    if (piece.row != row) continue;
+    int at = piece.column;
+    uint8_t key = 0;
+    for (const char* c = piece.text; *c != '\0'; ++c) {
+      if (*c == '\x01') {
+        key = 0;
+        for (; c[1] == ' '; ++c) {
+          if (at++ == column) return 0;
+        }
+        key = KeyNamed(c + 1);
+      } else if (*c != '\x02') {
+        if (at++ == column) return key;
+      }
+    }
+  }
+  return 0;
+}
+
+// True while a slider is held, from the left press on it until a button is let go.
+bool MouseOnMainScreen(const MouseEvent& mouse) {
+  int component = SliderAt(mouse.row);
+  switch (mouse.what) {
+    case MouseDid::kRelease:
+      dragged_component = -1;
+      return false;
+    case MouseDid::kDrag:
+      if (dragged_component >= 0) SetFromColumn(dragged_component, mouse.column);
+      return dragged_component >= 0;
+    case MouseDid::kWheelUp:
+    case MouseDid::kWheelDown:
+      // As Left and Right step it; the slider under the pointer becomes the selected one.
+      if (component < 0) return false;
+      SelectComponent(component - cur_comp);
+      StepComponent(component, mouse.what == MouseDid::kWheelUp);
+      ApplySelected();
+      return false;
+    case MouseDid::kPress:
+    case MouseDid::kDoubleClick:
+      break;
+  }
+  if (!IsLeftClick(mouse)) return false;
+  if (component >= 0 && mouse.column >= kSliderColumn && mouse.column <= kThumbZeroColumn) {
+    dragged_component = component;
+    SetFromColumn(component, mouse.column);
+  } else if (component >= 0) {
+    SelectComponent(component - cur_comp);
+  } else if (MouseWithin(mouse, kFirstMarkerColumn, kColorBarTop, kColorBarRight,
+                         kColorBarBottom)) {
+    SelectColor((mouse.column - kFirstMarkerColumn) / 4);
+  } else if (uint8_t key = LegendKeyAt(mouse.row, mouse.column)) {
+    Dispatch(key);
+  }
+  return dragged_component >= 0;
+}
+
 }  // namespace
 
 void StartEditor() {
@@ -264,6 +369,7 @@ void StartEditor() {
   cur_comp = 0;
   cur_row = SliderRow(0);
   marker_col = kFirstMarkerColumn;
+  dragged_component = -1;
   MoveCursor(1, 1);
   CapturePalette();
 
@@ -294,8 +400,12 @@ void LoadStartupFile() {
 
 void MainLoop() {
   for (;;) {
-    // Ordinary characters have no command here; an extended key's scan code follows its 0.
-    if (GetKey() == 0) {
+    MouseEvent mouse;
+    if (WaitForKeyOrMouse(&mouse)) {
+      // A drag is one step, noted once its button is let go.
+      if (!MouseOnMainScreen(mouse)) NoteChange(cur_color, cur_comp);
+    } else if (GetKey() == 0) {
+      // Ordinary characters have no command here; an extended key's scan code follows its 0.
       Dispatch(GetKey());
       NoteChange(cur_color, cur_comp);
     }
@@ -315,26 +425,8 @@ void DrawSample(int c) {
 }
 
 void StepComponent(int component, bool up) {
-  int row = SliderRow(component);
-  int16_t& value = PalComponent(work_pal[cur_color], component);
-  WriteAt(kShade, row, thumb_col[component], kBarAttr);
-  if (up) {
-    ++value;
-    --thumb_col[component];
-    if (value > 63) {
-      value = 0;
-      thumb_col[component] = kThumbZeroColumn;
-    }
-  } else {
-    --value;
-    ++thumb_col[component];
-    if (value < 0) {
-      value = 63;
-      thumb_col[component] = kSliderColumn;
-    }
-  }
-  WriteAt(kBlock, row, thumb_col[component], kThumbAttr);
-  WriteAt(LongToStr(value) + " ", row, kValueColumn, kTextAttr);
+  int value = PalComponent(work_pal[cur_color], component) + (up ? 1 : -1);
+  PlaceThumb(component, (value + 64) % 64);
 }
 
 void ShowSelection(int color, int comp) {

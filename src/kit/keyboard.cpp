@@ -10,6 +10,7 @@ bool scan_code_pending;
 }  // namespace
 
 void ResetKeyboard() { scan_code_pending = false; }
+bool ScanCodeHeld() { return scan_code_pending; }
 
 uint8_t GetKey() {
   if (scan_code_pending) {

@@ -18,3 +18,5 @@ void FlushKeyboard();
 
 // Forgets a scan code that GetKey still holds back.
 void ResetKeyboard();
+// Whether GetKey still holds back the scan code of an extended key it returned the 0 of.
+bool ScanCodeHeld();

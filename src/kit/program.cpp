@@ -3,6 +3,7 @@
 #include "kit/file_picker.h"
 #include "kit/keyboard.h"
 #include "kit/line_editor.h"
+#include "kit/mouse.h"
 #include "kit/pick_list.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
@@ -12,6 +13,7 @@ void KitInit() {
   ResetScreen();
   ResetWindows();
   ResetKeyboard();
+  ResetMouse();
   ResetPickSettings();
   ResetFilePickerSettings();
   ResetEditSettings();

@@ -59,6 +59,20 @@ Keystroke ReadKeystroke();
 // int 21h AX=0C06h DL=FFh: empties the type-ahead buffer, then takes one waiting character.
 void FlushTypeAhead();
 
+// The mouse, as int 33h reports it where a driver is installed (a terminal: where it reports
+// the mouse): a button pressed or let go, the pointer moved with a button held, the wheel.
+enum class MouseAction : uint8_t { kPress, kRelease, kDrag, kWheelUp, kWheelDown };
+enum MouseButton : uint8_t { kLeftButton, kMiddleButton, kRightButton };
+struct MouseReport {
+  MouseAction action;
+  uint8_t button;       // a MouseButton; for the wheel, the left one
+  uint8_t row, column;  // the cell under the pointer, 0-based, at most 255
+};
+// Waits as ReadKeystroke does, for a keystroke or the mouse: true with *report when the mouse
+// came first; false when a keystroke waits, which ReadKeystroke then returns at once.
+// ReadKeystroke and KeystrokeAvailable pass over what the mouse did: they are for keys alone.
+bool WaitForKeystrokeOrMouse(MouseReport* report);
+
 // Timer channel 2 and port 61h.
 void SpeakerOn(uint16_t hertz);
 void SpeakerOff();

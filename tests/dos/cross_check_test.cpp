@@ -267,7 +267,7 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
     dos_run.before.push_back("SETPAL.COM 06 06 " + HexDigits(kPresetRed, 2) + " " +
                              HexDigits(kPresetGreen, 2) + " " + HexDigits(kPresetBlue, 2));
   }
-  pc.type_ahead = script.type_ahead;
+  pc.type_ahead.assign(script.type_ahead.begin(), script.type_ahead.end());
   for (Keystroke key : script.keys) {
     pc.arrivals.push_back({key == dostest::kBreakFlagOnly ? platform::kCtrlBreak : key});
   }

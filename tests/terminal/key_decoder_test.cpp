@@ -380,6 +380,82 @@ TEST(KeyDecoderTest, RepliesAndUnknownSequencesAreSwallowed) {
   });
 }
 
+// Keys and mouse reports in the order they came, as "key 2C7A" or "press 0 4,9" (button,
+// 0-based row and column).
+std::string Inputs(const std::string& bytes) {
+  KeyDecoder decoder;
+  Feed(&decoder, bytes, 0);
+  decoder.Tick(1000);
+  static const char* const kActions[] = {"press", "release", "drag", "wheel-up", "wheel-down"};
+  std::string text;
+  Input input;
+  while (decoder.NextInput(&input)) {
+    char word[32];
+    if (input.is_mouse) {
+      std::snprintf(word, sizeof word, "%s %d %d,%d ",
+                    kActions[static_cast<int>(input.mouse.action)], input.mouse.button,
+                    input.mouse.row, input.mouse.column);
+    } else {
+      std::snprintf(word, sizeof word, "key %04X ", input.key);
+    }
+    text += word;
+  }
+  return text;
+}
+
+TEST(KeyDecoderMouse, SgrUrxvtAndX10ReportsAmongKeys) {
+  const struct {
+    std::string bytes;
+    const char* inputs;
+  } cases[] = {
+      {ESC "[<0;10;5M", "press 0 4,9 "},
+      {ESC "[<0;10;5m", "release 0 4,9 "},
+      {ESC "[<2;1;1M" ESC "[<2;1;1m", "press 2 0,0 release 2 0,0 "},
+      {ESC "[<1;80;25M", "press 1 24,79 "},
+      {ESC "[<32;12;5M", "drag 0 4,11 "},
+      {ESC "[<34;12;5M", "drag 2 4,11 "},
+      {ESC "[<35;12;5M", ""},  // moved with no button held
+      {ESC "[<64;3;17M", "wheel-up 0 16,2 "},
+      {ESC "[<65;3;17M", "wheel-down 0 16,2 "},
+      {ESC "[<66;3;17M" ESC "[<67;3;17M", ""},  // the wheel tilted
+      {ESC "[<16;10;5M", "press 0 4,9 "},        // Ctrl held: the same press
+      {ESC "[<0;300;500M", "press 0 255,255 "},  // past what a cell number holds
+      {ESC "[<0;0;5M", ""},
+      {ESC "[<0;10M", ""},
+      {ESC "[<0;10;5;1M", ""},
+      {ESC "[<0;10;5Mz", "press 0 4,9 key 2C7A "},
+      {"z" ESC "[<0;10;5M" ESC "[B", "key 2C7A press 0 4,9 key 5000 "},
+      // X10: button, column and row as bytes, each 32 more; a release names no button.
+      {ESC "[M *%", "press 0 4,9 "},
+      {ESC "[M\"*%" ESC "[M#*%", "press 2 4,9 release 2 4,9 "},
+      {ESC "[M@+%", "drag 0 4,10 "},
+      {ESC "[Ma!!", "wheel-down 0 0,0 "},
+      {ESC "[M *%z", "press 0 4,9 key 2C7A "},
+      // urxvt: the X10 numbers in decimal.
+      {ESC "[32;10;5M", "press 0 4,9 "},
+      {ESC "[33;10;5M" ESC "[35;10;5M", "press 1 4,9 release 1 4,9 "},
+      {ESC "[96;10;5M", "wheel-up 0 4,9 "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Inputs(c.bytes), c.inputs) << "input " << Printable(c.bytes);
+  }
+}
+
+TEST(KeyDecoderMouse, AReportSplitAcrossReads) {
+  const std::string report = ESC "[<0;10;5M" ESC "[M *%";
+  for (size_t split = 1; split < report.size(); ++split) {
+    KeyDecoder decoder;
+    Feed(&decoder, report.substr(0, split), 0);
+    decoder.Tick(1);
+    Feed(&decoder, report.substr(split), 2);
+    decoder.Tick(1000);
+    int reports = 0;
+    Input input;
+    while (decoder.NextInput(&input)) reports += input.is_mouse ? 1 : 100;
+    EXPECT_EQ(reports, 2) << "split after " << split;
+  }
+}
+
 TEST(KeyDecoderTest, Utf8) {
   ExpectCases({
       {"\xC3\xA9", {0x0082}},      // é

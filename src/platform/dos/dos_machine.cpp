@@ -156,6 +156,11 @@ bool KeystrokeAvailable() {
   return !empty;
 }
 
+bool WaitForKeystrokeOrMouse(MouseReport*) {
+  while (!KeystrokeAvailable()) DosIdle();
+  return false;
+}
+
 Keystroke ReadKeystroke() {
   for (;;) {
     if (TakeBreakFlag()) return kCtrlBreak;

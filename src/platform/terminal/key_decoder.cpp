@@ -207,6 +207,25 @@ bool ParseParameters(const std::string& text, int* first, int* second) {
   return true;
 }
 
+// Reads "a;b;c" into exactly three numbers; false for anything else.
+bool ParseThreeNumbers(const std::string& text, int values[3]) {
+  int field = 0;
+  bool digits = false;
+  values[0] = values[1] = values[2] = 0;
+  for (char c : text) {
+    if (c == ';') {
+      if (!digits || ++field > 2) return false;
+      digits = false;
+    } else if (c >= '0' && c <= '9') {
+      if (values[field] < 10000) values[field] = values[field] * 10 + (c - '0');
+      digits = true;
+    } else {
+      return false;
+    }
+  }
+  return field == 2 && digits;
+}
+
 bool IsNumber(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -263,13 +282,23 @@ void KeyDecoder::FlushMatch() {
 void KeyDecoder::Discard() {
   state_ = State::kGround;
   match_.clear();
-  keys_.clear();
+  inputs_.clear();
 }
 
 bool KeyDecoder::Next(Keystroke* key) {
-  if (keys_.empty()) return false;
-  *key = keys_.front();
-  keys_.pop_front();
+  Input input;
+  while (NextInput(&input)) {
+    if (input.is_mouse) continue;
+    *key = input.key;
+    return true;
+  }
+  return false;
+}
+
+bool KeyDecoder::NextInput(Input* input) {
+  if (inputs_.empty()) return false;
+  *input = inputs_.front();
+  inputs_.pop_front();
   return true;
 }
 
@@ -319,7 +348,8 @@ void KeyDecoder::Step(uint8_t byte) {
       AfterEscape(byte);
       return;
     case State::kMouse:
-      if (--remaining_ == 0) state_ = State::kGround;
+      x10_mouse_[3 - remaining_] = byte;
+      if (--remaining_ == 0) FinishX10Mouse();
       return;
     case State::kUtf8:
       Utf8(byte);
@@ -422,6 +452,16 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
     remaining_ = 3;
     return;
   }
+  int mouse[3];
+  if ((final_byte == 'M' || final_byte == 'm') && params_[0] == '<' &&
+      ParseThreeNumbers(params_.substr(1), mouse)) {
+    PushMouse(mouse[0], mouse[1], mouse[2], final_byte == 'm');  // SGR
+    return;
+  }
+  if (final_byte == 'M' && ParseThreeNumbers(params_, mouse)) {
+    PushMouse(mouse[0] - 32, mouse[1], mouse[2], false);  // urxvt
+    return;
+  }
   int first = -1;
   int second = -1;
   if (!ParseParameters(params_, &first, &second)) return;  // a reply such as ESC [ ? 6 2 c
@@ -469,6 +509,36 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
       break;
   }
   if (id != kNoKey) Push(ExtendedKey(id, modifiers));
+}
+
+// The bytes carry 32 more than the button code and 32 more than the 1-based position.
+void KeyDecoder::FinishX10Mouse() {
+  state_ = State::kGround;
+  PushMouse(x10_mouse_[0] - 32, x10_mouse_[1] - 32, x10_mouse_[2] - 32, false);
+}
+
+// The button code of all three forms: bits 0-1 the button (3: released), 5 motion, 6 the
+// wheel; column and row 1-based.
+void KeyDecoder::PushMouse(int code, int column, int row, bool released) {
+  if (code < 0 || column < 1 || row < 1) return;
+  int button = code & 3;
+  platform::MouseReport report = {platform::MouseAction::kPress, static_cast<uint8_t>(button),
+                                  static_cast<uint8_t>(row > 256 ? 255 : row - 1),
+                                  static_cast<uint8_t>(column > 256 ? 255 : column - 1)};
+  if (code & 64) {
+    if (button > 1) return;  // the wheel tilted sideways
+    report.action = button == 0 ? platform::MouseAction::kWheelUp : platform::MouseAction::kWheelDown;
+    report.button = platform::kLeftButton;
+  } else if (code & 32) {
+    if (button == 3) return;  // moved with no button held
+    report.action = platform::MouseAction::kDrag;
+  } else if (released || button == 3) {
+    report.action = platform::MouseAction::kRelease;
+    if (button == 3) report.button = pressed_button_;
+  } else {
+    pressed_button_ = report.button;
+  }
+  inputs_.push_back(Input{true, 0, report});
 }
 
 void KeyDecoder::Ss3(uint8_t byte) {

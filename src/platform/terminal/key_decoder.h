@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace term {
 
 // A BIOS keystroke as int 16h returns it: scan code in the high byte, character in the low
@@ -14,6 +16,13 @@ namespace term {
 using Keystroke = uint16_t;
 constexpr Keystroke kCtrlBreak = 0x0000;
 constexpr int kEscapePauseMs = 25;  // one place for the lone-Escape pause
+
+// What the terminal sent: a keystroke, or a mouse report in one of its three forms.
+struct Input {
+  bool is_mouse;
+  Keystroke key;
+  platform::MouseReport mouse;
+};
 
 // Pure: no clock and no file descriptor, time is handed in. Partial input (an ESC, an unfinished
 // escape sequence or UTF-8 character) is held until it completes or until the input has been
@@ -31,6 +40,10 @@ constexpr int kEscapePauseMs = 25;  // one place for the lone-Escape pause
 //    dropped.
 //  - With several modifiers Alt wins over Ctrl, and Ctrl over Shift.
 //  - 00h (Ctrl-Space, Ctrl-@) is 0300h, the BIOS code of Ctrl-2.
+//  - Mouse reports come as SGR (ESC [ < b ; x ; y M or m), urxvt (ESC [ b ; x ; y M) or X10
+//    (ESC [ M and three bytes). The two older forms say "released" without the button: it is
+//    the one last pressed. Motion without a button, the horizontal wheel and the modifier
+//    bits are dropped.
 class KeyDecoder {
  public:
   // Adds a sequence that the terminal's own description gives for a key; it is matched
@@ -45,7 +58,8 @@ class KeyDecoder {
   void Feed(const uint8_t* bytes, size_t count, uint64_t now_ms);
   // No input was waiting at now_ms (take the time before looking, so that it is not later).
   void Tick(uint64_t now_ms);
-  bool Next(Keystroke* key);  // pop the oldest decoded keystroke
+  bool Next(Keystroke* key);  // pop the oldest decoded keystroke, passing over mouse reports
+  bool NextInput(Input* input);  // pop the oldest keystroke or mouse report
   // ms the caller may block in poll() before it must look again and call Tick(); -1 when
   // nothing is pending
   int MsUntilDeadline(uint64_t now_ms) const;
@@ -82,7 +96,9 @@ class KeyDecoder {
   void FinishSs3(uint8_t final_byte);
   void Abandon();
   void StartParameters(State state);
-  void Push(Keystroke key) { keys_.push_back(key); }
+  void Push(Keystroke key) { inputs_.push_back(Input{false, key, {}}); }
+  void FinishX10Mouse();
+  void PushMouse(int code, int column, int row, bool released);
 
   State state_ = State::kGround;
   uint64_t last_byte_ms_ = 0;
@@ -92,9 +108,11 @@ class KeyDecoder {
   uint8_t introducer_ = 0;     // the byte after ESC that opened an OSC/DCS/APC/PM string
   bool string_empty_ = false;
   int remaining_ = 0;  // bytes still owed to a mouse report or UTF-8 character
+  uint8_t x10_mouse_[3] = {};  // an X10 report's button and position bytes, as they come
+  uint8_t pressed_button_ = platform::kLeftButton;  // what an older form's release lets go
   uint32_t code_point_ = 0;
   uint32_t min_code_point_ = 0;  // smaller values were encoded overlong
-  std::deque<Keystroke> keys_;
+  std::deque<Input> inputs_;
   std::vector<Definition> definitions_;
   std::string match_;  // bytes that may still become one of the defined sequences
   bool alt_as_eighth_bit_ = false;

@@ -58,7 +58,7 @@ struct Terminal {
   bool cursor_hidden = false;
   term::ScreenWriter writer;
   term::KeyDecoder decoder;
-  std::deque<platform::Keystroke> keys;
+  std::deque<term::Input> keys;  // and mouse reports, in the order they came
   int wake_fd = -1;      // becomes readable when a signal left a note
   bool linux_console = false;  // the console device itself, reached by ioctl
   bool too_small = false;      // below 80×25 the notice stands in for the picture
@@ -273,16 +273,24 @@ bool ReadWaitingInput() {
 }
 
 void TakeDecodedKeys() {
-  platform::Keystroke key;
-  while (terminal.decoder.Next(&key)) {
-    // Ctrl-Z is no key of the program's: it stops the program, as the terminal's own
-    // suspend character would.
-    if (key == kCtrlZ) {
+  term::Input input;
+  while (terminal.decoder.NextInput(&input)) {
+    if (input.is_mouse) {
+      // Beside the notice there is no picture to point at.
+      if (!terminal.too_small) terminal.keys.push_back(input);
+    } else if (input.key == kCtrlZ) {
+      // Ctrl-Z is no key of the program's: it stops the program, as the terminal's own
+      // suspend character would.
       Suspend();
-    } else if (TakeKeyBesideTheNotice(key)) {
-      terminal.keys.push_back(key);
+    } else if (TakeKeyBesideTheNotice(input.key)) {
+      terminal.keys.push_back(input);
     }
   }
+}
+
+// For the calls that want keys alone.
+void DropMouseReports() {
+  while (!terminal.keys.empty() && terminal.keys.front().is_mouse) terminal.keys.pop_front();
 }
 
 // Reads ahead while the queue has room.
@@ -443,7 +451,7 @@ const term::ProgramUsage kUsage = {
     "Alt-U/Alt-E undo/redo, F9/Alt-C charts, Alt-K contrast, Alt-P preview, F10\n"
     "quit, Ctrl-C break off. Alt-H is help and Alt-X quits too, for terminals that\n"
     "keep F1 or F10 (xfce4-terminal F1, gnome-terminal and lxterminal F10).\n"
-    "See paledit(1), palload(1) and colorbar(1).\n",
+    "The mouse clicks, drags and wheels too. See paledit(1), palload(1), colorbar(1).\n",
     1};
 
 // Answers --help and --version and notes the palette file to start with. The exit status
@@ -517,11 +525,13 @@ void EnableDefaultPaletteLoad() { terminal.vga.video_display_data &= ~0x08; }
 // The terminal is read only when the queue runs dry: a queued key costs no system call.
 bool KeystrokeAvailable() {
   HandleSignals();
+  DropMouseReports();
   if (terminal.keys.empty()) CollectKeys();
+  DropMouseReports();
   return !terminal.keys.empty();
 }
 
-Keystroke ReadKeystroke() {
+bool WaitForKeystrokeOrMouse(MouseReport* report) {
   HandleSignals();
   if (terminal.keys.empty()) CollectKeys();
   // Keys already waiting come before the picture: it goes out once they are taken, and once
@@ -532,7 +542,18 @@ Keystroke ReadKeystroke() {
     CollectKeys();
     if (terminal.keys.empty()) WaitForInput(terminal.decoder.MsUntilDeadline(term::NowMs()));
   }
-  Keystroke key = terminal.keys.front();
+  if (!terminal.keys.front().is_mouse) return false;
+  *report = terminal.keys.front().mouse;
+  terminal.keys.pop_front();
+  memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
+  return true;
+}
+
+Keystroke ReadKeystroke() {
+  MouseReport passed_over;
+  while (WaitForKeystrokeOrMouse(&passed_over)) {
+  }
+  Keystroke key = terminal.keys.front().key;
   terminal.keys.pop_front();
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   return key;

@@ -22,12 +22,14 @@ namespace term {
 //                                                 where the terminal has either one missing
 //   {"\x1b[?1036h", "\x1b[?1036l", kBytes, "km"}  only where terminfo has this capability
 //                                                 (a flag, or a string)
+//   {..., kBytes, nullptr, Predicate}             only where Predicate says so, asked once
 struct TerminalMode {
   enum Source : uint8_t { kBytes, kFromTerminfo };
   const char* set;
   const char* undo;
   Source source = kBytes;
   const char* only_with = nullptr;
+  bool (*only_if)() = nullptr;
 };
 
 // Saves the terminal's line modes, switches `input` to raw input (no echo, no line editing,

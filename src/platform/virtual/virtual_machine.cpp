@@ -7,6 +7,9 @@ namespace virtual_pc {
 namespace {
 
 Machine the_machine;
+// The wait for a key was logged as the key's read, which then follows without a line of its
+// own: the log reads as it did before the mouse.
+bool read_logged;
 
 // The program ends (or waits for a key no one will type) deep inside its own calls; the run
 // jumps back out. Nothing on the program's side has a destructor to skip.
@@ -32,6 +35,7 @@ std::string Args(std::initializer_list<int> values) {
 Machine& machine() { return the_machine; }
 
 void Machine::Reset() {
+  read_logged = false;
   vga.Reset();
   for (auto& row : screen) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
@@ -82,6 +86,7 @@ namespace platform {
 
 using virtual_pc::Args;
 using virtual_pc::Log;
+using virtual_pc::read_logged;
 using virtual_pc::the_machine;
 
 void PutCell(int row, int column, Cell cell) { the_machine.screen[row][column] = cell; }
@@ -144,25 +149,53 @@ namespace {
 // The user types the next group of keys, or the script is over and the run stops here.
 void AwaitArrival() {
   if (the_machine.next_arrival == the_machine.arrivals.size()) virtual_pc::EndRun(false, 0);
-  for (Keystroke key : the_machine.arrivals[the_machine.next_arrival++]) {
-    the_machine.type_ahead.push_back(key);
+  for (const virtual_pc::UserInput& input : the_machine.arrivals[the_machine.next_arrival++]) {
+    the_machine.type_ahead.push_back(input);
   }
+}
+
+// For the calls that want keys alone.
+void DropMouseReports() {
+  std::vector<virtual_pc::UserInput>& ahead = the_machine.type_ahead;
+  while (!ahead.empty() && ahead.front().is_mouse) ahead.erase(ahead.begin());
+}
+
+virtual_pc::UserInput TakeInput() {
+  while (the_machine.type_ahead.empty()) AwaitArrival();
+  virtual_pc::UserInput input = the_machine.type_ahead.front();
+  the_machine.type_ahead.erase(the_machine.type_ahead.begin());
+  return input;
 }
 }  // namespace
 
 bool KeystrokeAvailable() {
+  DropMouseReports();
   if (the_machine.type_ahead.empty() && the_machine.next_arrival < the_machine.arrivals.size()) {
     AwaitArrival();
   }
+  DropMouseReports();
   return !the_machine.type_ahead.empty();
 }
 
-Keystroke ReadKeystroke() {
-  Log("ReadKey");
+bool WaitForKeystrokeOrMouse(MouseReport* report) {
+  if (!read_logged) Log("ReadKey");
+  read_logged = true;
   while (the_machine.type_ahead.empty()) AwaitArrival();
-  Keystroke key = the_machine.type_ahead.front();
-  the_machine.type_ahead.erase(the_machine.type_ahead.begin());
-  return key;
+  if (!the_machine.type_ahead.front().is_mouse) return false;
+  *report = TakeInput().mouse;
+  read_logged = false;
+  Log("Mouse" + Args({static_cast<int>(report->action), report->button, report->row,
+                      report->column}));
+  return true;
+}
+
+Keystroke ReadKeystroke() {
+  if (!read_logged) Log("ReadKey");
+  read_logged = false;
+  for (;;) {
+    virtual_pc::UserInput input = TakeInput();
+    if (!input.is_mouse) return input.key;
+  }
 }
 
 void FlushTypeAhead() {

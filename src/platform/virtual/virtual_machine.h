@@ -51,6 +51,15 @@ struct VirtualDisk {
   VirtualFile* Find(const std::string& path);
 };
 
+// What the user does at one moment: types a key, or uses the mouse.
+struct UserInput {
+  UserInput(platform::Keystroke typed) : key(typed) {}
+  UserInput(platform::MouseReport used) : is_mouse(true), mouse(used) {}
+  bool is_mouse = false;
+  platform::Keystroke key = 0;
+  platform::MouseReport mouse = {};
+};
+
 struct Machine {
   platform::VgaModel vga;
   platform::Cell screen[platform::kScreenRows][platform::kScreenColumns];
@@ -58,11 +67,11 @@ struct Machine {
   uint8_t cursor_start_line, cursor_end_line;
   uint8_t video_mode;  // as int 10h AH=0Fh reports it; 03h (80×25 colour text) after Reset
 
-  // Keys already in the type-ahead buffer, oldest first.
-  std::vector<platform::Keystroke> type_ahead;
-  // Keys the user types later: each group arrives, all at once, when the program waits for a
+  // Keys already in the type-ahead buffer, oldest first, and the mouse's reports among them.
+  std::vector<UserInput> type_ahead;
+  // What the user does later: each group arrives, all at once, when the program waits for a
   // key with the buffer empty. When none are left, the run stops there.
-  std::vector<std::vector<platform::Keystroke>> arrivals;
+  std::vector<std::vector<UserInput>> arrivals;
   size_t next_arrival;
 
   uint32_t time_of_day;  // what the clock says, in hundredths of a second since midnight

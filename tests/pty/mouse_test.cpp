@@ -1,0 +1,183 @@
+// The mouse on the main screen of the real binary, in a pseudo-terminal that sends xterm's SGR
+// reports: what a click, a drag or the wheel does to the sliders, the palette and the screen,
+// and the reporting switched on at start and off on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "platform/terminal/ansi_colors.h"
+#include "pty/paledit_screen.h"
+#include "pty/pty_terminal.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 3000;
+const char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// SGR reports (ESC [ < button ; column ; row M, m when let go), at 1-based screen cells.
+std::string Report(int code, int row, int column, char final_byte) {
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" +
+         std::to_string(row) + final_byte;
+}
+std::string Click(int row, int column) {
+  return Report(0, row, column, 'M') + Report(0, row, column, 'm');
+}
+std::string Drag(int row, int from, int to) {
+  std::string bytes = Report(0, row, from, 'M');
+  for (int column = from; column != to; column += from < to ? 1 : -1) {
+    bytes += Report(32, row, column + (from < to ? 1 : -1), 'M');
+  }
+  return bytes + Report(0, row, to, 'm');
+}
+std::string WheelUp(int row, int column) { return Report(64, row, column, 'M'); }
+std::string WheelDown(int row, int column) { return Report(65, row, column, 'M'); }
+
+// A terminal whose palette is the VGA's, so that the numbers read at start are its own.
+ptytest::StartOptions VgaColours() {
+  platform::VgaModel vga;
+  vga.Reset();
+  platform::Rgb6 shown[16];
+  for (int color = 0; color < 16; ++color) shown[color] = vga.ShownColor(color);
+  ptytest::StartOptions options;
+  options.palette = ptytest::TerminalPaletteOf(shown);
+  return options;
+}
+
+bool Started(ptytest::PtyTerminal& terminal, const ptytest::StartOptions& options = VgaColours()) {
+  return terminal.Start(PALEDIT_BINARY, {}, options) &&
+         terminal.WaitForText("Color (0) Black", kTimeoutMs) && terminal.WaitForQuiet(50);
+}
+
+// Rows of the screen as the kit counts them (1-based): the colour bar 4..6, the sliders 16,
+// 18 and 20 from column 8 (value 63) to 71 (value 0), the legend 23 and 24.
+struct MouseCase {
+  const char* name;
+  std::string input;     // reports, and keys after them
+  const char* caption;   // the sample's caption afterwards
+  const char* numbers;   // beside the red, green and blue sliders
+  int palette_color;     // the colour whose terminal palette slot is then checked
+};
+
+const MouseCase kCases[] = {
+    {"ClickOnColourFourSelectsIt", Click(5, 25), "Color (4) Red", "42 0  0  ", 4},
+    {"ClickOnTheLastBlock", Click(6, 71), "Color (15) White", "63 63 63 ", 15},
+    {"ClickOnTheRedSliderSetsItsValue", Click(16, 61), "Color (0) Black", "10 0  0  ", 0},
+    // Left afterwards steps green: the drag selected it.
+    {"DragOnGreenSelectsAndFollows", Drag(18, 71, 41) + "\x1b[D", "Color (0) Black",
+     "0  31 0  ", 0},
+    // Alt-U takes back the whole second drag at once.
+    {"ADragIsOneStepToUndo", Drag(16, 71, 61) + Drag(16, 61, 51) + "\x1bu", "Color (0) Black",
+     "10 0  0  ", 0},
+    {"DragPastTheBarStopsAtItsEnd", Drag(20, 70, 1), "Color (0) Black", "0  0  63 ", 0},
+    {"DragKeepsItsSliderOffTheRow",
+     Report(0, 16, 70, 'M') + Report(32, 12, 60, 'M') + Report(0, 12, 60, 'm'), "Color (0) Black",
+     "11 0  0  ", 0},
+    {"WheelUpOverGreenRaisesIt", WheelUp(18, 40) + WheelUp(18, 40), "Color (0) Black",
+     "0  2  0  ", 0},
+    {"WheelDownWrapsAsRightDoes", WheelDown(16, 40), "Color (0) Black", "63 0  0  ", 0},
+    {"WheelElsewhereDoesNothing", WheelUp(10, 40) + WheelUp(5, 25), "Color (0) Black",
+     "0  0  0  ", 0},
+    {"ClickOnALabelSelectsTheSlider", Click(20, 5) + "\x1b[D", "Color (0) Black", "0  0  1  ", 0},
+    {"RightClickDoesNothing", Report(2, 5, 25, 'M') + Report(2, 5, 25, 'm'), "Color (0) Black",
+     "0  0  0  ", 0},
+    // F6 on the legend: every colour as found.
+    {"ClickOnResetAllRunsF6", Click(16, 61) + Click(23, 50), "Color (0) Black", "0  0  0  ", 0},
+    {"ClickBeforeALegendEntryDoesNothing", Click(16, 61) + Click(23, 44), "Color (0) Black",
+     "10 0  0  ", 0},
+    {"ClickOnF7DefaultOfColourSix", Click(5, 33) + Click(16, 8) + Click(23, 62),
+     "Color (6) Brown", "42 21 0  ", 6},
+};
+
+class MouseOnTheMainScreen : public ::testing::TestWithParam<MouseCase> {};
+
+TEST_P(MouseOnTheMainScreen, ActsAsItsKeysWould) {
+  const MouseCase& c = GetParam();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal));
+  ASSERT_TRUE(terminal.Send(c.input));
+  EXPECT_TRUE(terminal.WaitFor(
+      [&] {
+        return ptytest::SliderNumbers(terminal) == c.numbers &&
+               terminal.RowText(7).find(c.caption) != std::string::npos;
+      },
+      kTimeoutMs))
+      << ptytest::SliderNumbers(terminal) << "\n" << terminal.ScreenText();
+  ASSERT_TRUE(terminal.WaitForQuiet(50));
+  // The terminal's palette shows the numbers: six bits spread over eight.
+  auto number = [&](int component) { return std::stoi(std::string(c.numbers + 3 * component, 3)); };
+  platform::Rgb6 shown{static_cast<uint8_t>(number(0)), static_cast<uint8_t>(number(1)),
+                       static_cast<uint8_t>(number(2))};
+  EXPECT_EQ(terminal.palette()[term::AnsiSlot(c.palette_color)], ptytest::ToTerminal(shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseOnTheMainScreen, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MouseOnTheMainScreen, ClickOnTheHelpEntryOpensHelp) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal));
+  ASSERT_TRUE(terminal.Send(Click(23, 8)));
+  EXPECT_TRUE(terminal.WaitForText("F1 Help             - This Help Screen.", kTimeoutMs))
+      << terminal.ScreenText();
+}
+
+// --- Reporting on at start, off on every way out --------------------------------------------
+
+struct WayOut {
+  const char* name;
+  std::string input;  // empty: SIGTERM
+  int code;
+};
+const WayOut kWaysOut[] = {
+    {"F10", "\x1b[21~", 0},
+    {"ClickOnQuit", Click(23, 72), 0},
+    {"CtrlC", "\x03", 255},
+    {"SigTerm", "", 128 + SIGTERM},
+};
+
+class MouseReporting : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(MouseReporting, OnWhileRunningOffOnTheWayOut) {
+  const WayOut& way = GetParam();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Started(terminal));
+  terminal.Mark();
+  if (way.input.empty()) {
+    ASSERT_EQ(kill(terminal.pid(), SIGTERM), 0);
+  } else {
+    ASSERT_TRUE(terminal.Send(way.input));
+  }
+  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, way.code);
+  EXPECT_NE(terminal.OutputSinceMark().find(kMouseOff), std::string::npos)
+      << ptytest::EscapeBytes(terminal.OutputSinceMark());
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, MouseReporting, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where terminfo names no mouse (kmous), nothing asks for reports; where it does, they are
+// asked for once, at start.
+TEST(MouseReporting, OnlyWhereTheTerminalReportsTheMouse) {
+  const struct {
+    const char* term;
+    bool reports;
+  } terminals[] = {{"xterm-256color", true}, {"screen", true}, {"vt220", false}};
+  for (const auto& kind : terminals) {
+    ptytest::StartOptions options = VgaColours();
+    options.term = kind.term;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(Started(terminal, options)) << kind.term;
+    ASSERT_TRUE(terminal.Send("\x1b[21~"));
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs)) << kind.term;
+    EXPECT_EQ(terminal.OutputSinceMark().find(kMouseOn) != std::string::npos, kind.reports)
+        << kind.term;
+    EXPECT_EQ(terminal.OutputSinceMark().find(kMouseOff) != std::string::npos, kind.reports)
+        << kind.term;
+  }
+}
+
+}  // namespace
