@@ -147,6 +147,8 @@ TEST_F(ConsoleTest, PaleditShowsEveryColourAndEveryEditAtOnce) {
   const std::vector<Rgb6> start = StartColors();
   ASSERT_EQ(machine_.Ask("start paledit").compare(0, 8, "started "), 0);
   ASSERT_TRUE(WaitForText(kTitleRow, kTitleColumn, "Color (0) Black"));
+  // The picture goes out row by row: on a busy machine the title may show before the rest.
+  ASSERT_TRUE(WaitForText(23, 65, "Save Code"));
   {
     SCOPED_TRACE("at start");
     Picture picture = Dump();
