@@ -54,8 +54,11 @@ class PaletteReplies {
   int modes_reported_ = 0;
 };
 
-// Guards only against a terminal that answers nothing at all, not even the fence.
-constexpr int kReplyDeadlineMs = 1000;
+// Guards only against a terminal that answers nothing at all, not even the fence: every other
+// terminal ends the wait with its answers, however late it gives them. Long enough for a
+// terminal held up by a busy machine (one drawing in software, one behind a multiplexer),
+// which a second was seen not to be.
+constexpr int kReplyDeadlineMs = 5000;
 
 // The fence: a Primary Device Attributes request, which every terminal answers, and answers
 // after whatever came before it.
