@@ -3,6 +3,7 @@
 #include "kit/clock.h"
 #include "kit/keyboard.h"
 #include "kit/line_editor.h"
+#include "kit/mouse.h"
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/tones.h"
@@ -44,9 +45,7 @@ void Beep(uint8_t tone) {
   ToneOff();
 }
 
-void WaitAnyKey() {
-  if (GetKey() == 0) GetKey();
-}
+void WaitAnyKey() { WaitPageKey(); }
 
 void ErrorWindow(const ShortStr& message) {
   ShortStr text = message;

@@ -1,9 +1,11 @@
 #include "kit/line_editor.h"
 
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/scan_codes.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
+#include "kit/windows.h"
 
 bool EditForceUpper;
 bool EditTrimResult;
@@ -97,6 +99,15 @@ void EditLine(const ShortStr& prompt, int row, int column, int max_length, uint8
 
   for (;;) {
     Draw(field);
+    MouseEvent mouse;
+    if (WaitForKeyOrMouse(&mouse)) {
+      // A click beside the window leaves it, as Escape does.
+      if (IsLeftClick(mouse) && !MouseOnTopWindow(mouse)) {
+        escaped = true;
+        break;
+      }
+      continue;
+    }
     uint8_t key = GetKey();
     if (key == kEnterChar || key == kEscapeChar) {
       escaped = key == kEscapeChar;

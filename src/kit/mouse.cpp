@@ -49,6 +49,19 @@ bool WaitForKeyOrMouse(MouseEvent* event) {
   return true;
 }
 
+uint8_t WaitPageKey() {
+  for (;;) {
+    MouseEvent mouse;
+    if (!WaitForKeyOrMouse(&mouse)) {
+      uint8_t key = GetKey();
+      return key != 0 ? key : GetKey();
+    }
+    if (mouse.what == MouseDid::kPress || mouse.what == MouseDid::kDoubleClick) {
+      return mouse.button == kMouseRight ? kEscapeChar : kEnterChar;
+    }
+  }
+}
+
 bool IsLeftClick(const MouseEvent& event) {
   return event.button == kMouseLeft &&
          (event.what == MouseDid::kPress || event.what == MouseDid::kDoubleClick);

@@ -23,6 +23,11 @@ struct MouseEvent {
 // waits, which GetKey then returns at once. GetKey alone passes over the mouse.
 bool WaitForKeyOrMouse(MouseEvent* event);
 
+// For the screens that wait for any key: the key's character, or an extended key's scan code.
+// A click is Enter, a click of the right button Escape; the rest of what the mouse does is
+// passed over.
+uint8_t WaitPageKey();
+
 // Whether a press or a double-click of the left button, the one that picks.
 bool IsLeftClick(const MouseEvent& event);
 // Whether the event lies in the rectangle, edges included.

@@ -1,6 +1,7 @@
 #include "kit/pick_list.h"
 
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/scan_codes.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
@@ -19,6 +20,7 @@ struct ListView {
   int width;  // inside width
   int first;  // item on the first row
   const PickColors* colors;
+  int item_row, item_column;  // the screen cell where the first row's item begins
 };
 
 void DrawItem(const ListView& view, int item, uint8_t attr) {
@@ -52,6 +54,30 @@ int Moved(const ListView& view, int choice, int step) {
   return item;
 }
 
+// The wheel scrolls the rows, the highlight kept among them; a left click moves the highlight,
+// a double-click or a click on the highlighted item chooses it (kPickEnter), and one beside the
+// window is Escape (kPickEscape). Otherwise 0.
+uint8_t MouseOnList(ListView& view, const MouseEvent& mouse, int& choice) {
+  if (mouse.what == MouseDid::kWheelUp || mouse.what == MouseDid::kWheelDown) {
+    int first = view.first + (mouse.what == MouseDid::kWheelUp ? -1 : 1);
+    int last_first = view.count - view.rows + 1;
+    view.first = first < 1 ? 1 : first > last_first ? last_first : first;
+    if (choice < view.first) choice = view.first;
+    if (choice >= view.first + view.rows) choice = view.first + view.rows - 1;
+    return 0;
+  }
+  if (!IsLeftClick(mouse)) return 0;
+  if (!MouseOnTopWindow(mouse)) return kPickEscape;
+  if (!MouseWithin(mouse, view.item_column, view.item_row, view.item_column + view.width - 1,
+                   view.item_row + view.rows - 1)) {
+    return 0;  // the frame or its header
+  }
+  int item = view.first + mouse.row - view.item_row;
+  bool chosen = mouse.what == MouseDid::kDoubleClick || item == choice;
+  choice = item;
+  return chosen ? kPickEnter : 0;
+}
+
 }  // namespace
 
 void ResetPickSettings() {
@@ -72,11 +98,19 @@ bool PickList(PickItemText item_text, int count, int left, int top, int right, i
   }
   HideCursor();
   if (choice < 1 || choice > count) choice = 1;
-  ListView view = {item_text, count, rows, right - left + 1 - 2 * frame, 1, &colors};
+  ListView view = {item_text, count, rows, right - left + 1 - 2 * frame, 1, &colors,
+                   top + frame, left + frame};
   for (;;) {
     if (choice < view.first) view.first = choice;
     if (choice >= view.first + rows) view.first = choice - rows + 1;
     DrawList(view, choice);
+    MouseEvent mouse;
+    if (WaitForKeyOrMouse(&mouse)) {
+      uint8_t ended = MouseOnList(view, mouse, choice);
+      if (ended == 0) continue;
+      PickExit = ended;
+      break;
+    }
     uint8_t key = GetKey();
     if (key == kEnterChar || key == kEscapeChar) {
       PickExit = key == kEnterChar ? kPickEnter : kPickEscape;

@@ -27,6 +27,12 @@ uint16_t PoolOffset(int cell) { return static_cast<uint16_t>(cell * kCellBytes);
 
 }  // namespace
 
+bool MouseOnTopWindow(const MouseEvent& mouse) {
+  if (open_count == 0) return true;
+  const OpenWindow& top = open_windows[open_count - 1];
+  return MouseWithin(mouse, top.left, top.top, top.right, top.bottom);
+}
+
 void ResetWindows() {
   frame_chars = single_line_frame;
   open_count = 0;

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/short_string.h"
 
@@ -32,6 +33,9 @@ bool WinOpen(WinHandle& handle, int left, int top, int right, int bottom, bool f
              const ShortStr& header);
 // Closes the top window and gives back what it covered; the handle no longer names a window.
 void WinClose(WinHandle& handle);
+
+// Whether the mouse is on the top window, frame included; with no window open, anywhere.
+bool MouseOnTopWindow(const MouseEvent& mouse);
 
 // No window open and the kit's first frame set (single lines).
 void ResetWindows();

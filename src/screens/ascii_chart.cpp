@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
@@ -49,11 +50,7 @@ constexpr int kCharacterPages = 4;
 ShortStr ThreeDigits(int code) { return PadLeftWith(LongToStr(code), 3, '0'); }
 
 // Waits for a key and says whether it is Escape. An extended key counts by its scan code.
-bool ReadKeyIsEscape() {
-  uint8_t key = GetKey();
-  if (key == 0) key = GetKey();
-  return key == kEscapeChar;
-}
+bool ReadKeyIsEscape() { return WaitPageKey() == kEscapeChar; }
 
 void WriteControlRow(int code) {
   bool left = code <= kLastLeftCode;
@@ -121,9 +118,8 @@ bool CharacterPages() {
         ++code;
       }
     }
-    uint8_t key = GetKey();
+    uint8_t key = WaitPageKey();
     ClearWindow();
-    if (key == 0) key = GetKey();
     if (key == kEscapeChar) return true;
   }
   return false;

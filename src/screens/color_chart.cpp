@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/palette.h"
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
@@ -51,9 +52,7 @@ void ShowColorChart() {
         WriteChartLine(foreground + 2, chart_attr, foreground, background);
         ++chart_attr;  // wraps from 255 to 0 with the cycle of pages
       }
-      uint8_t key = GetKey();
-      if (key == 0) key = GetKey();
-      if (key == kEscapeChar) {
+      if (WaitPageKey() == kEscapeChar) {
         WinClose(window);
         return;
       }

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "files/palette_format.h"
 #include "platform/terminal/ansi_colors.h"
 #include "pty/paledit_screen.h"
 #include "pty/pty_terminal.h"
+#include "pty/temp_folder.h"
 
 namespace {
 
@@ -122,6 +124,107 @@ TEST(MouseOnTheMainScreen, ClickOnTheHelpEntryOpensHelp) {
   EXPECT_TRUE(terminal.WaitForText("F1 Help             - This Help Screen.", kTimeoutMs))
       << terminal.ScreenText();
 }
+
+// --- The lists, the pages and the windows: the mouse does what a key does --------------------
+
+// Keys as xterm sends them.
+const char kEnter[] = "\r", kEscape[] = "\x1b", kUp[] = "\x1b[A", kDown[] = "\x1b[B",
+           kLeft[] = "\x1b[D";
+const char kF1[] = "\x1bOP", kF2[] = "\x1bOQ", kF4[] = "\x1bOS", kF8[] = "\x1b[19~",
+           kF9[] = "\x1b[20~", kAltC[] = "\x1b" "c";
+std::string Times(const char* key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
+std::string RightClick(int row, int column) {
+  return Report(2, row, column, 'M') + Report(2, row, column, 'm');
+}
+
+// Twenty palette files, F00.PAL to F19.PAL, colour 0 of each as red as its number; more than
+// the picker shows at once.
+void PutPaletteFiles(const std::filesystem::path& folder) {
+  for (int number = 0; number < 20; ++number) {
+    Pal_table table = {};
+    table[0].r = static_cast<int16_t>(number);
+    uint8_t bytes[kPaletteFileBytes];
+    EncodePaletteFile(table, bytes);
+    std::string name = "F" + std::to_string(number / 10) + std::to_string(number % 10) + ".PAL";
+    ptytest::Put(folder / name, std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+  }
+}
+
+// Screen rows and columns as the kit counts them: the F8 list's items on rows 9..13 from
+// column 25, its frame on row 8; the picker's items on rows 6.. from column 31; the save
+// dialog over rows 17..21, columns 9..41.
+struct SameAsKeys {
+  const char* name;
+  bool files;         // the twenty palette files in the current folder; else none
+  std::string keys;   // what the keys do ...
+  std::string mouse;  // ... and the same with the mouse
+};
+
+const SameAsKeys kSameAsKeys[] = {
+    {"ListClickMovesTheHighlight", false, kF8 + std::string(kDown) + kDown + kEnter,
+     kF8 + Click(11, 30) + kEnter},
+    {"ListClickOnTheHighlightChooses", false, kF8 + std::string(kDown) + kDown + kEnter,
+     kF8 + Click(11, 30) + Click(11, 40)},
+    {"ListDoubleClickChooses", false, kF8 + std::string(kDown) + kEnter,
+     kF8 + Click(10, 30) + Click(10, 30)},
+    {"ListClickOutsideIsEscape", false, kF8 + std::string(kDown) + kEscape + kLeft,
+     kF8 + std::string(kDown) + Click(3, 3) + kLeft},
+    {"ListFrameAndRightButtonDoNothing", false, kF8 + std::string(kEnter),
+     kF8 + Click(8, 30) + RightClick(3, 3) + kEnter},
+    {"PickerClickMovesTheHighlight", true, kF4 + std::string(kDown) + kDown + kEnter,
+     kF4 + Click(8, 33) + kEnter},
+    {"PickerDoubleClickLoads", true, kF4 + std::string(kDown) + kEnter,
+     kF4 + Click(7, 33) + Click(7, 33)},
+    // Sixteen rows show: the wheel scrolls them and keeps the highlight among them.
+    {"PickerWheelScrolls", true, kF4 + Times(kDown, 16) + Times(kUp, 14),
+     kF4 + WheelDown(10, 33) + WheelDown(10, 33) + WheelUp(10, 33)},
+    {"PickerClickOutsideIsEscape", true, kF4 + std::string(kEscape) + kLeft,
+     kF4 + Click(3, 3) + kLeft},
+    {"NoFilesWindowClosesOnAClick", false, kF4 + std::string(kEnter) + kLeft,
+     kF4 + Click(5, 5) + kLeft},
+    {"HelpClickTurnsThePage", false, kF1 + std::string(kEnter), kF1 + Click(10, 10)},
+    {"HelpRightButtonAsEscape", false, kF1 + std::string(kEnter) + kEscape,
+     kF1 + Click(10, 10) + RightClick(10, 10)},
+    {"AsciiChartClickTurnsThePage", false, kF9 + std::string(kEnter), kF9 + Click(10, 10)},
+    {"AsciiChartRightButtonLeaves", false, kF9 + std::string(kEnter) + kEscape + kLeft,
+     kF9 + Click(10, 10) + RightClick(10, 10) + kLeft},
+    {"ColorChartClickTurnsThePage", false, kAltC + std::string(kEnter), kAltC + Click(10, 10)},
+    {"ColorChartRightButtonLeaves", false, kAltC + std::string(kEscape) + kLeft,
+     kAltC + RightClick(10, 10) + kLeft},
+    {"SaveDialogClickOutsideCancels", false, kF2 + std::string("AB") + kEscape + kLeft,
+     kF2 + std::string("AB") + Click(5, 60) + kLeft},
+    {"SaveDialogClickInsideDoesNothing", false, kF2 + std::string("ABC"),
+     kF2 + std::string("AB") + Click(19, 20) + Click(17, 9) + "C"},
+};
+
+class MouseAsKeys : public ::testing::TestWithParam<SameAsKeys> {};
+
+TEST_P(MouseAsKeys, LeavesTheScreenAndPaletteTheKeysLeave) {
+  const SameAsKeys& c = GetParam();
+  ptytest::TempFolder folder;
+  if (c.files) PutPaletteFiles(folder.path());
+  ptytest::StartOptions options = VgaColours();
+  options.cwd = folder.path().string();
+  ptytest::PtyTerminal by_keys;
+  ASSERT_TRUE(Started(by_keys, options));
+  ASSERT_TRUE(by_keys.Send(c.keys));
+  ASSERT_TRUE(by_keys.WaitForQuiet(300));
+  const std::string screen = by_keys.ScreenText();
+  ptytest::PtyTerminal by_mouse;
+  ASSERT_TRUE(Started(by_mouse, options));
+  ASSERT_TRUE(by_mouse.Send(c.mouse));
+  EXPECT_TRUE(by_mouse.WaitFor(
+      [&] { return by_mouse.ScreenText() == screen && by_mouse.palette() == by_keys.palette(); },
+      kTimeoutMs))
+      << "the keys left:\n" << screen << "\nthe mouse:\n" << by_mouse.ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseAsKeys, ::testing::ValuesIn(kSameAsKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Reporting on at start, off on every way out --------------------------------------------
 
