@@ -55,6 +55,7 @@ constexpr int kShellRow = 0, kShellColumn = 20;
 // The sample of the selected colour fills rows 9..12, columns 9..68.
 constexpr int kSampleRow = 10, kSampleColumn = 38;
 constexpr int kSampleFirstRow = 9, kSampleRows = 4;
+constexpr int kRedSliderRow = 15;
 
 struct Run {
   int start, length;
@@ -187,6 +188,13 @@ int Selected(const Look& look) {
 // `before` is the screen as the step's keys were pressed, `start` as the frame first showed.
 using Expectation = bool (*)(const Look& now, const Look& before, const Look& start);
 
+// The pointer over a cell of the picture (0-based), the left button pressed there, moved
+// there with it held, or let go there.
+struct Pointer {
+  enum Action { kPress, kMove, kRelease } action;
+  int row, column;
+};
+
 struct Step {
   std::vector<const char*> keys;  // X key names, modifiers first: "alt+g"
   const char* shows;              // what must show once they have arrived
@@ -196,6 +204,7 @@ struct Step {
   // background: a look then, all one colour, is no picture of the program's and would pass
   // for "every colour grey".
   bool frame_stays = true;
+  std::vector<Pointer> pointer = {};  // after the keys
 };
 
 enum CheckId : unsigned {
@@ -206,8 +215,9 @@ enum CheckId : unsigned {
   kGreys = 1u << 4,
   kNoSeams = 1u << 5,
   kShellBack = 1u << 6,
+  kMouse = 1u << 7,
 };
-constexpr unsigned kAllChecks = (1u << 7) - 1;
+constexpr unsigned kAllChecks = (1u << 8) - 1;
 
 struct Check {
   CheckId id;
@@ -270,6 +280,33 @@ const Check kChecks[] = {
          }
          return WithoutSeams(now, kSampleFirstRow, kSampleRows, kSampleColumn);
        }}}},
+    // The red slider is row 15, from column 7 (value 63) to 70 (value 0): let go at column 39,
+    // the value is 31, in the terminal's palette 7Dh, and the thumb is there.
+    {kMouse,
+     "mouse",
+     {{{},
+       "colour 4 selected by a click on its block",
+       [](const Look& now, const Look&, const Look&) { return Selected(now) == 4; },
+       true,
+       {{Pointer::kPress, kBarRow + 1, BarColumn(4) + 1},
+        {Pointer::kRelease, kBarRow + 1, BarColumn(4) + 1}}},
+      {{},
+       "colour 4's red 7Dh where a drag on the red slider let go, and its thumb there",
+       [](const Look& now, const Look& before, const Look&) {
+         // Green and blue as they were, to the six bits a DAC register holds.
+         Rgb8 red = now.Block(4), was = before.Block(4);
+         return red.r == 0x7D && std::abs(red.g - was.g) <= 3 && std::abs(red.b - was.b) <= 3 &&
+                now.Sample() == red && now.Cell(kRedSliderRow, 39) == now.Block(15) &&
+                now.Cell(kRedSliderRow, 50) != now.Block(15);
+       },
+       true,
+       {{Pointer::kPress, kRedSliderRow, 60},
+        {Pointer::kMove, kRedSliderRow, 55},
+        {Pointer::kMove, kRedSliderRow, 50},
+        {Pointer::kMove, kRedSliderRow, 45},
+        {Pointer::kMove, kRedSliderRow, 39},
+        {Pointer::kRelease, kRedSliderRow, 39},
+        {Pointer::kMove, 0, 0}}}}},  // out of the way of the cells judged
     {kRecolor,
      "recolor",
      {{{"Delete"}, "the sample in the next colour", NextSelected},
@@ -341,6 +378,8 @@ void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal
 // One font everywhere, at a size that makes cells of at least 8 × 16 pixels.
 #define XTERM "xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "12", "-e"
 
+// The mouse is checked in xterm alone: urxvt, once in a few runs on a busy machine, showed a
+// thumb where the drag had passed, and the others are not yet known to pass it every time.
 const TerminalCase kTerminals[] = {
     {"xterm", {{"xterm", "xterm"}}, {XTERM, "{paledit}"}, {}, kAllChecks},
     {"urxvt",
@@ -348,12 +387,12 @@ const TerminalCase kTerminals[] = {
      {"urxvt", "-geometry", "80x25+0+0", "-fn", "xft:DejaVu Sans Mono:pixelsize=16", "-e",
       "{paledit}"},
      {},
-     kAllChecks},
+     kAllChecks & ~kMouse},
     {"st",
      {{"st", "stterm"}},
      {"st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=16", "-e", "{paledit}"},
      {},
-     kAllChecks},
+     kAllChecks & ~kMouse},
     {"kitty",
      {{"kitty", "kitty"}},
      {"kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono", "-o", "font_size=12", "-o",
@@ -361,12 +400,12 @@ const TerminalCase kTerminals[] = {
       "remember_window_size=no", "{paledit}"},
      // No GPU here: Mesa's software renderer.
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}},
-     kAllChecks},
+     kAllChecks & ~kMouse},
     {"mlterm",
      {{"mlterm", "mlterm"}},
      {"mlterm", "--geometry", "80x25+0+0", "--fontsize", "16", "-e", "{paledit}"},
      {{"HOME", "{folder}"}},  // so that no settings of the user's own are read
-     kAllChecks},
+     kAllChecks & ~kMouse},
     // zutty answers palette queries but does not show palette changes: it is drawn in direct
     // colour, as the start-up's proof finds, 24-bit as it takes (it does not say so itself),
     // and the shell's own colours stay as they are.
@@ -375,19 +414,19 @@ const TerminalCase kTerminals[] = {
      {"zutty", "-geometry", "80x25", "-font", "DejaVuSansMono", "-fontsize", "16", "-quiet", "-e",
       "{paledit}"},
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"COLORTERM", "truecolor"}},
-     kAllChecks & ~kShellBack},
+     kAllChecks & ~kShellBack & ~kMouse},
     // The multiplexers in xterm, each with a configuration that leaves the whole 80×25 to the
     // program and ends with the terminal.
     {"tmux_in_xterm",
      {{"xterm", "xterm"}, {"tmux", "tmux"}},
      {XTERM, "tmux", "-S", "{folder}/tmux", "-f", "{folder}/tmux.conf", "new-session", "{paledit}"},
      {},
-     kAllChecks},
+     kAllChecks & ~kMouse},
     {"screen_in_xterm",
      {{"xterm", "xterm"}, {"screen", "screen"}},
      {XTERM, "screen", "-c", "{folder}/screenrc", "{paledit}"},
      {{"SCREENDIR", "{folder}/screens"}},
-     kAllChecks},
+     kAllChecks & ~kMouse},
 };
 #undef XTERM
 
@@ -523,6 +562,12 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
       for (const char* key : step.keys) {
         std::string error;
         ASSERT_TRUE(x.Press(key, &error)) << error;
+      }
+      for (const Pointer& pointer : step.pointer) {
+        const Grid& grid = start.grid;
+        x.MovePointer(static_cast<int>(grid.left + (pointer.column + 0.5) * grid.cell_width),
+                      static_cast<int>(grid.top + (pointer.row + 0.5) * grid.cell_height));
+        if (pointer.action != Pointer::kMove) x.PointerButton(1, pointer.action == Pointer::kPress);
       }
       Look now;
       now.grid = start.grid;

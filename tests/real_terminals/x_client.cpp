@@ -77,6 +77,16 @@ bool XClient::Press(const std::string& chord, std::string* error) {
   return true;
 }
 
+void XClient::MovePointer(int x, int y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::PointerButton(int button, bool down) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+  XSync(display_, False);
+}
+
 Picture XClient::Take(int width, int height) {
   Picture picture;
   XImage* image =

@@ -1,6 +1,7 @@
-// What a person at a real X display does: looks at the screen and presses keys. The key presses
-// go through the XTEST extension, so the terminal gets them as from a keyboard (xterm ignores
-// events sent to a window, and allowing those would switch its palette control off).
+// What a person at a real X display does: looks at the screen, presses keys and uses the mouse.
+// The key presses and the pointer go through the XTEST extension, as xdotool's do, so the
+// terminal gets them as from a keyboard and a mouse (xterm ignores events sent to a window,
+// and allowing those would switch its palette control off).
 #pragma once
 
 #include <stdint.h>
@@ -37,6 +38,10 @@ class XClient {
   // Presses and lets go of one key, with the modifiers before it: "F6", "Delete", "alt+g".
   // False, with the reason, for a name the display's keyboard does not have.
   bool Press(const std::string& chord, std::string* error);
+  // Moves the pointer to a pixel of the screen, as a hand on the mouse does.
+  void MovePointer(int x, int y);
+  // Presses (down) or lets go of a pointer button: 1 the left, 3 the right.
+  void PointerButton(int button, bool down);
   // The top-left `width` × `height` of the screen.
   Picture Take(int width, int height);
 
