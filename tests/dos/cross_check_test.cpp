@@ -30,6 +30,21 @@ constexpr Keystroke kEnter = 0x1C0D, kEscape = 0x011B;
 constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
 constexpr Keystroke kLetterX = 0x2D78;
 
+// The mouse at a cell of the screen, 1-based as the texts below count.
+platform::MouseReport Mouse(platform::MouseAction action, int row, int column,
+                            uint8_t button = platform::kLeftButton) {
+  return {action, button, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1)};
+}
+platform::MouseReport Press(int row, int column, uint8_t button = platform::kLeftButton) {
+  return Mouse(platform::MouseAction::kPress, row, column, button);
+}
+platform::MouseReport Release(int row, int column, uint8_t button = platform::kLeftButton) {
+  return Mouse(platform::MouseAction::kRelease, row, column, button);
+}
+platform::MouseReport Drag(int row, int column) {
+  return Mouse(platform::MouseAction::kDrag, row, column);
+}
+
 // What another program left behind: palette register 6 (brown, DAC 20 by default) pointed at
 // DAC register 6, which holds this colour.
 constexpr uint8_t kPresetRed = 50, kPresetGreen = 10, kPresetBlue = 33;
@@ -45,11 +60,13 @@ struct Script {
   const char* name;
   Program program;
   std::vector<Keystroke> type_ahead;  // already in the BIOS buffer when the program starts
-  std::vector<Keystroke> keys;        // typed one at a time while the program waits
+  std::vector<virtual_pc::UserInput> keys;  // typed one at a time while the program waits,
+                                            // and the mouse used
   bool preset_palette;
   int exit_code;  // -1: the program is still waiting for a key when the keys run out
   std::vector<Text> dos_screen_shows;
   bool sounds_tone = false;  // the speaker on during a wait of at least 200 ms
+  bool waits_for_the_mouse = false;  // at the end: the mouse's pointer shows while it waits
 };
 
 const Script kScripts[] = {
@@ -179,6 +196,49 @@ const Script kScripts[] = {
      -1,
      {{10, 10, "\xD5\xCD\xCD"}, {12, 28, "Unable to open NOFILE.PAL"}},
      true},
+    // The mouse, moved by RUNKEYS.COM's driver: colour 4's block, a drag on red let go at
+    // value 31, a click on green's letter, then Left.
+    {"MouseOnTheMainScreen",
+     Program::kPaledit,
+     {},
+     {Press(5, 25), Release(5, 25), Press(16, 61), Drag(16, 51), Drag(16, 40), Release(16, 40),
+      Press(18, 5), Release(18, 5), kLeft},
+     false,
+     -1,
+     {{8, 31, "Color (4) Red"}, {16, 73, "31 "}, {18, 73, "1  "}},
+     false,
+     true},
+    // Gray3 clicked, then clicked again on its line; the ASCII chart's page turned by a click
+    // and left by the right button; help's second page.
+    {"MouseInTheListAndThePages",
+     Program::kPaledit,
+     {},
+     {kF8, Press(11, 30), Release(11, 30), Press(11, 40), Release(11, 40), kF9, Press(10, 10),
+      Release(10, 10), Press(10, 10, platform::kRightButton),
+      Release(10, 10, platform::kRightButton), kF1, Press(10, 10), Release(10, 10)},
+     false,
+     -1,
+     {},
+     false,
+     true},
+    // F10 by a click on the legend: the pointer hidden before the program leaves.
+    {"MouseQuitsByTheLegend",
+     Program::kPaledit,
+     {},
+     {Press(24, 10), Release(24, 10), kEscape, Press(23, 72)},
+     false,
+     0,
+     {}},
+    // A click beside the file name dialog cancels it; Left then acts on the main screen.
+    {"MouseLeavesTheSaveDialog",
+     Program::kPaledit,
+     {},
+     {Extended(0x3C), 0x1E41, Press(3, 3), Release(3, 3), kLeft},
+     false,
+     -1,
+     {{16, 73, "1  "}},
+     false,
+     true},
     {"ErrorWindowGivesTheScreenBack",
      Program::kErrorWindow,
      {},
@@ -252,6 +312,25 @@ std::string ScreenText(const platform::Cell (&screen)[25][80]) {
   return ::testing::AssertionFailure() << "\n" << differences.str();
 }
 
+// The script as RUNKEYS.COM takes it: keys as they are, and for each mouse report the state of
+// the mouse it comes from, which the program's driver calls turn back into that report.
+std::vector<Keystroke> DosScript(const std::vector<virtual_pc::UserInput>& inputs) {
+  static const uint16_t kButtonBit[3] = {1, 4, 2};  // left, middle, right
+  std::vector<Keystroke> words;
+  uint16_t buttons = 0;
+  for (const virtual_pc::UserInput& input : inputs) {
+    if (!input.is_mouse) {
+      words.push_back(input.key);
+      continue;
+    }
+    const platform::MouseReport& mouse = input.mouse;
+    if (mouse.action == platform::MouseAction::kPress) buttons |= kButtonBit[mouse.button];
+    if (mouse.action == platform::MouseAction::kRelease) buttons &= ~kButtonBit[mouse.button];
+    words.insert(words.end(), {dostest::kMouseState, buttons, mouse.row, mouse.column});
+  }
+  return words;
+}
+
 class CrossCheck : public ::testing::TestWithParam<Script> {};
 
 TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
@@ -268,15 +347,19 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
                              HexDigits(kPresetGreen, 2) + " " + HexDigits(kPresetBlue, 2));
   }
   pc.type_ahead.assign(script.type_ahead.begin(), script.type_ahead.end());
-  for (Keystroke key : script.keys) {
-    pc.arrivals.push_back({key == dostest::kBreakFlagOnly ? platform::kCtrlBreak : key});
+  for (const virtual_pc::UserInput& input : script.keys) {
+    if (input.is_mouse) {
+      pc.arrivals.push_back({input});
+    } else {
+      pc.arrivals.push_back({input.key == dostest::kBreakFlagOnly ? platform::kCtrlBreak : input.key});
+    }
   }
   virtual_pc::RunResult virtual_result =
       script.program == Program::kPaledit
           ? virtual_pc::RunProgram()
           : virtual_pc::Run([] { platform::Exit(static_cast<uint8_t>(ErrorWindowDemo())); });
   dos_run.type_ahead = script.type_ahead;
-  dos_run.keys = script.keys;
+  dos_run.keys = DosScript(script.keys);
 
   VgaDump dos;
   std::string error;
@@ -299,6 +382,10 @@ TEST_P(CrossCheck, DosboxShowsWhatTheVirtualPcShows) {
   EXPECT_EQ(dos.cursor_start_line, pc.cursor_start_line);
   EXPECT_EQ(dos.cursor_end_line, pc.cursor_end_line);
   EXPECT_FALSE(VgaDump::Sounding(dos.port61_end)) << "the speaker is left on";
+  // Hidden once the program has ended.
+  if (ends || script.waits_for_the_mouse) {
+    EXPECT_EQ(dos.pointer_shown, script.waits_for_the_mouse) << "the mouse pointer";
+  }
   if (script.sounds_tone) {
     EXPECT_TRUE(VgaDump::Sounding(dos.port61_waiting)) << "the speaker is off during the wait";
     EXPECT_GE(dos.ticks, 3) << "a 200 ms tone lasts 3.6 timer ticks";

@@ -17,6 +17,10 @@ namespace dostest {
 // A word of the key script that is not a key: what the keyboard BIOS does on Ctrl-Break
 // (bit 7 of 0040h:0071h, then int 1Bh), without the 0000h word it also stores.
 constexpr platform::Keystroke kBreakFlagOnly = 0xFFFF;
+// Nor is this: it and the three words after it are the mouse's state from then on, as
+// RUNKEYS.COM's int 33h reports it: the buttons (bit 0 left, 1 right, 2 middle), the row and
+// the column of the pointer's cell.
+constexpr platform::Keystroke kMouseState = 0xFFFE;
 
 // DUMP.BIN, byte for byte.
 struct VgaDump {
@@ -31,7 +35,8 @@ struct VgaDump {
   uint16_t ticks;              // BIOS timer ticks (18.2 a second) the program ran for
   uint8_t port61_waiting;      // port 61h during the first int 15h AH=86h wait; FFh: none
   uint8_t port61_end;          // port 61h at the end; bits 0 and 1 on drive the speaker
-  uint8_t unused[2];
+  uint8_t pointer_shown;  // 1: RUNKEYS.COM's mouse driver was told to show its pointer
+  uint8_t unused;
   uint8_t palette[16];  // attribute controller registers 0..15
   uint8_t dac[256][3];  // red, green, blue
   platform::Cell screen[platform::kScreenRows][platform::kScreenColumns];
@@ -48,7 +53,8 @@ struct DosRun {
   std::string program;              // run under RUNKEYS.COM, with any arguments after it;
                                     // empty: only the state is taken
   std::vector<platform::Keystroke> type_ahead;  // in the BIOS keyboard buffer at the start
-  std::vector<platform::Keystroke> keys;        // typed one at a time as the program asks
+  std::vector<platform::Keystroke> keys;        // typed one at a time as the program asks,
+                                                // and the mouse moved
   // Files put in the folder first, by path inside it ("SUB/A.PAL"); a path that ends in "/"
   // is a directory. A `modified` time other than 0 becomes the file's modification time.
   struct HostFile {

@@ -7,7 +7,14 @@
 ;              keys a user typed ahead), through int 16h AH=05h
 ;   KEYS.BIN   words served through int 16h, one each time the program asks for a key
 ;              while the BIOS buffer is empty; the word BREAK_FLAG_ONLY instead does what
-;              the keyboard BIOS does on Ctrl-Break, less the 0000h word it stores
+;              the keyboard BIOS does on Ctrl-Break, less the 0000h word it stores; the
+;              word MOUSE_STATE and three more (buttons, row, column) move the mouse
+;   (int 33h)  a mouse driver answering from the script while the program runs: AX=0000h
+;              finds it, AX=0003h gives the buttons (bit 0 left, 1 right, 2 middle) and
+;              the pointer's cell, 8 of the driver's pixels to a cell; AX=0001h and 0002h
+;              show and hide the pointer, which it counts as a driver does but draws not
+;              A mouse state is taken where the program next looks for a key, which it
+;              then finds none of, so that it looks at the mouse before the next key
 ;   DUMP.BIN   the state, laid out as below; with no program named, the state the machine
 ;              is in now. Besides the VGA it holds the timer ticks the program ran for and
 ;              port 61h (bits 0 and 1 drive the speaker) during its first int 15h AH=86h
@@ -22,6 +29,7 @@ org 100h
 KEY_CAPACITY    equ 1024
 AHEAD_CAPACITY  equ 16          ; the BIOS ring holds 15
 BREAK_FLAG_ONLY equ 0FFFFh
+MOUSE_STATE     equ 0FFFEh
 
 KIND_BEFORE     equ 0           ; no program was run
 KIND_WAITING    equ 1           ; the program waits for a key
@@ -113,6 +121,10 @@ start:
         int     21h
         mov     [old_int15], bx
         mov     [old_int15 + 2], es
+        mov     ax, 3533h
+        int     21h
+        mov     [old_int33], bx
+        mov     [old_int33 + 2], es
         push    cs
         pop     es
         mov     ax, 2516h
@@ -123,6 +135,9 @@ start:
         int     21h
         mov     ax, 2515h
         mov     dx, int15_hook
+        int     21h
+        mov     ax, 2533h
+        mov     dx, int33_hook
         int     21h
 
         push    ds
@@ -173,6 +188,11 @@ unhook:
         push    ds
         lds     dx, [old_int15]
         mov     ax, 2515h
+        int     21h
+        pop     ds
+        push    ds
+        lds     dx, [old_int33]
+        mov     ax, 2533h
         int     21h
         pop     ds
         ret
@@ -240,6 +260,37 @@ take_break:
         clc
         ret
 
+; CF set when the script's next word was MOUSE_STATE, now taken with its three words into the
+; mouse's state.
+take_mouse:
+        push    bx
+        mov     bx, [cs:key_index]
+        add     bx, 3
+        cmp     bx, [cs:key_count]
+        jae     .no
+        sub     bx, 3
+        shl     bx, 1
+        cmp     word [cs:keys + bx], MOUSE_STATE
+        jne     .no
+        push    ax
+        mov     ax, [cs:keys + bx + 2]
+        mov     [cs:mouse_buttons], ax
+        mov     ax, [cs:keys + bx + 4]
+        shl     ax, 3
+        mov     [cs:mouse_y], ax
+        mov     ax, [cs:keys + bx + 6]
+        shl     ax, 3
+        mov     [cs:mouse_x], ax
+        pop     ax
+        add     word [cs:key_index], 4
+        pop     bx
+        stc
+        ret
+.no:
+        pop     bx
+        clc
+        ret
+
 ; CF set when the script is used up (AX kept); otherwise AX = its next key, not yet taken.
 script_key:
         push    bx
@@ -274,6 +325,8 @@ int16_hook:
         jnz     .chain
         call    take_break
         jc      .chain
+        call    take_mouse
+        jc      .chain
         call    script_key
         jc      .used_up
         push    bp
@@ -290,6 +343,8 @@ int16_hook:
         call    bios_buffer_empty
         jnz     .chain
         call    take_break
+        jc      .read
+        call    take_mouse
         jc      .read
         call    script_key
         jc      program_waits
@@ -321,6 +376,41 @@ int15_hook:
         pop     ax
 .chain:
         jmp     far [cs:old_int15]
+
+; int 33h while the program runs: the scripted mouse; show, hide and the rest change nothing.
+int33_hook:
+        cmp     byte [cs:child_running], 0
+        je      .chain
+        cmp     ax, 0000h
+        je      .reset
+        cmp     ax, 0001h
+        je      .show
+        cmp     ax, 0002h
+        je      .hide
+        cmp     ax, 0003h
+        je      .state
+        iret
+.reset:
+        mov     byte [cs:pointer_level], -1
+        mov     ax, 0FFFFh              ; installed
+        mov     bx, 3                   ; three buttons
+        iret
+.show:
+        cmp     byte [cs:pointer_level], 0
+        je      .shown
+        inc     byte [cs:pointer_level]
+.shown:
+        iret
+.hide:
+        dec     byte [cs:pointer_level]
+        iret
+.state:
+        mov     bx, [cs:mouse_buttons]
+        mov     cx, [cs:mouse_x]
+        mov     dx, [cs:mouse_y]
+        iret
+.chain:
+        jmp     far [cs:old_int33]
 
 ; The program waits for a key the script does not have: write the state down and end the
 ; program from inside its own call; EXEC then returns to us.
@@ -379,6 +469,8 @@ dump:
         mov     [dump_ticks], ax
         in      al, 61h
         mov     [dump_port61_end], al
+        cmp     byte [pointer_level], 0
+        sete    [dump_pointer_shown]
 
         ; DAC: an index written to 3C7h, then red, green, blue of each register from 3C9h.
         mov     dx, 3C7h
@@ -457,6 +549,10 @@ ended_by_us:      db 0
 idle_ready:       db 0
 key_index:        dw 0
 key_count:        dw 0
+mouse_buttons:    dw 0
+mouse_x:          dw 0                  ; the driver's pixels: 8 to a cell
+mouse_y:          dw 0
+pointer_level:    db -1                 ; the pointer shows at 0
 start_ticks:      dw 0
 
 ; The record DUMP.BIN holds.
@@ -474,7 +570,8 @@ dump_video_display_data: db 0
 dump_ticks:              dw 0           ; timer ticks from the start of the program
 dump_port61_waiting:     db 0FFh        ; 0FFh: the program never waited
 dump_port61_end:         db 0
-                         times 2 db 0
+dump_pointer_shown:      db 0           ; 1: the mouse pointer shows
+                         db 0
 dump_palette:            times 16 db 0
 dump_dac:                times 768 db 0
 dump_screen:             times 4000 db 0
@@ -484,6 +581,7 @@ section .bss
 old_int16:        resd 1
 old_int28:        resd 1
 old_int15:        resd 1
+old_int33:        resd 1
 saved_sp:         resw 1
 saved_ss:         resw 1
 program_name:     resb 128

@@ -46,6 +46,55 @@ bool TakeBreakFlag() {
 // int 28h: DOS is idle, so resident programs (a print spooler, a network redirector) may work.
 void DosIdle() { asm volatile("int $0x28" : : : "memory"); }
 
+// int 2Fh AX=1680h: a multitasker (Windows, OS/2, DOSEMU) takes the rest of the time slice;
+// without one the call changes nothing.
+void ReleaseTimeSlice() {
+  uint16_t ax = 0x1680;
+  asm volatile("int $0x2f" : "+a"(ax) : : "bx", "cx", "dx", "memory");
+}
+
+// The mouse driver's state as int 33h AX=0003h last gave it: buttons (bit 0 left, 1 right,
+// 2 middle) and the pointer's cell. Set when DosPrepareMachine finds a driver.
+bool mouse_installed;
+uint16_t mouse_buttons;
+uint8_t mouse_row, mouse_column;
+
+uint16_t MouseCall(uint16_t function) {
+  asm volatile("int $0x33" : "+a"(function) : : "bx", "cx", "dx", "memory");
+  return function;
+}
+
+// What changed since the driver was last asked, one change at a time: a button (left, right,
+// middle, at the pointer's cell), else the pointer moved to another cell with a button held.
+bool MouseChanged(platform::MouseReport* report) {
+  uint16_t ax = 0x0003, bx, cx, dx;
+  asm volatile("int $0x33" : "+a"(ax), "=b"(bx), "=c"(cx), "=d"(dx) : : "memory");
+  // Text mode: the driver counts 8 of its pixels to a cell either way.
+  uint8_t row = static_cast<uint8_t>(dx / 8), column = static_cast<uint8_t>(cx / 8);
+  static const uint8_t kButtonOfBit[3] = {platform::kLeftButton, platform::kRightButton,
+                                          platform::kMiddleButton};
+  uint16_t changed = (bx ^ mouse_buttons) & 7;
+  for (int bit = 0; bit < 3; ++bit) {
+    if (!(changed & (1 << bit))) continue;
+    mouse_buttons ^= static_cast<uint16_t>(1 << bit);
+    mouse_row = row;
+    mouse_column = column;
+    bool pressed = (mouse_buttons & (1 << bit)) != 0;
+    *report = {pressed ? platform::MouseAction::kPress : platform::MouseAction::kRelease,
+               kButtonOfBit[bit], row, column};
+    return true;
+  }
+  bool moved = row != mouse_row || column != mouse_column;
+  mouse_row = row;
+  mouse_column = column;
+  if (!moved || mouse_buttons == 0) return false;
+  uint8_t held = (mouse_buttons & 1) ? platform::kLeftButton
+                 : (mouse_buttons & 2) ? platform::kRightButton
+                                       : platform::kMiddleButton;
+  *report = {platform::MouseAction::kDrag, held, row, column};
+  return true;
+}
+
 // The programmable interval timer counts this many periods a second.
 constexpr uint32_t kTimerHertz = 1193182;
 constexpr uint16_t kTimerControl = 0x43, kTimerChannel2 = 0x42, kSystemControl = 0x61;
@@ -77,8 +126,7 @@ extern "C" void DosPrepareMachine() {
   uint16_t offset = PeekWord(kVectors, 0x33 * 4);
   uint16_t segment = PeekWord(kVectors, 0x33 * 4 + 2);
   if ((offset != 0 || segment != 0) && PeekByte(segment, offset) != 0xCF) {
-    uint16_t ax = 0x0000;
-    asm volatile("int $0x33" : "+a"(ax) : : "bx", "cx", "dx", "memory");
+    mouse_installed = MouseCall(0x0000) == 0xFFFF;
   }
 }
 
@@ -156,9 +204,21 @@ bool KeystrokeAvailable() {
   return !empty;
 }
 
-bool WaitForKeystrokeOrMouse(MouseReport*) {
-  while (!KeystrokeAvailable()) DosIdle();
-  return false;
+// The pointer shows while the program waits, and is hidden (int 33h AX=0001h, 0002h) before it
+// writes to the screen again, so the driver never draws over what the program writes.
+bool WaitForKeystrokeOrMouse(MouseReport* report) {
+  if (!mouse_installed) {
+    while (!KeystrokeAvailable()) DosIdle();
+    return false;
+  }
+  MouseCall(0x0001);
+  bool moused = false;
+  while (!KeystrokeAvailable() && !(moused = MouseChanged(report))) {
+    DosIdle();
+    ReleaseTimeSlice();
+  }
+  MouseCall(0x0002);
+  return moused;
 }
 
 Keystroke ReadKeystroke() {
