@@ -165,6 +165,9 @@ struct SameAsKeys {
 };
 
 const SameAsKeys kSameAsKeys[] = {
+    {"DragLeavesOneThumb", false, Times(kLeft, 31),
+     Report(0, 16, 61, 'M') + Report(32, 16, 56, 'M') + Report(32, 16, 51, 'M') +
+         Report(32, 16, 46, 'M') + Report(32, 16, 40, 'M') + Report(0, 16, 40, 'm')},
     {"ListClickMovesTheHighlight", false, kF8 + std::string(kDown) + kDown + kEnter,
      kF8 + Click(11, 30) + kEnter},
     {"ListClickOnTheHighlightChooses", false, kF8 + std::string(kDown) + kDown + kEnter,
