@@ -70,6 +70,7 @@ struct Terminal {
   int saved_stderr = -1;
   uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
   uint64_t presented_ms = 0;        // when the picture last went out
+  bool waited_since_read = false;   // for input, since input was last read
 };
 Terminal terminal;
 
@@ -269,6 +270,7 @@ bool ReadWaitingInput() {
   if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) LeaveTerminal(1);
   if (count < 0) return false;
   terminal.decoder.Feed(bytes, static_cast<size_t>(count), term::NowMs());
+  terminal.waited_since_read = false;
   return true;
 }
 
@@ -298,10 +300,11 @@ void CollectKeys() {
   HandleSignals();
   while (terminal.keys.size() < kMaxQueuedKeys) {
     // Taken before looking, so that "nothing waiting" holds at this moment; only a pause seen
-    // that way settles a lone Escape, never the program's own lateness in reading.
+    // that way, after waiting for input, settles a lone Escape: never the program's own
+    // lateness in reading, nor the time it was busy since, when the terminal may not have run.
     uint64_t looked_ms = term::NowMs();
     bool read = ReadWaitingInput();
-    if (!read) terminal.decoder.Tick(looked_ms);
+    if (!read && terminal.waited_since_read) terminal.decoder.Tick(looked_ms);
     TakeDecodedKeys();
     if (!read) return;
   }
@@ -540,7 +543,12 @@ bool WaitForKeystrokeOrMouse(MouseReport* report) {
   if (terminal.keys.empty() || term::NowMs() - terminal.presented_ms >= kFrameMs) Present();
   while (terminal.keys.empty()) {
     CollectKeys();
-    if (terminal.keys.empty()) WaitForInput(terminal.decoder.MsUntilDeadline(term::NowMs()));
+    if (terminal.keys.empty()) {
+      int pause_ms = terminal.decoder.MsUntilDeadline(term::NowMs());
+      if (pause_ms >= 0 && !terminal.waited_since_read) pause_ms = term::kEscapePauseMs;
+      WaitForInput(pause_ms);
+      terminal.waited_since_read = true;
+    }
   }
   if (!terminal.keys.front().is_mouse) return false;
   *report = terminal.keys.front().mouse;
