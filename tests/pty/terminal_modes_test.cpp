@@ -137,6 +137,31 @@ TEST(TerminalModes, MetaSendsEscapeOnlyWhereTheTerminalReportsItOff) {
   }
 }
 
+// In xterm an accented letter stands for Alt with a letter only while meta-sends-escape is
+// off: once the program has switched it on, ç (as typed into a file name) is ç, not Alt-G.
+TEST(TerminalModes, AnEighthBitLetterIsAltOnlyWhileMetaSendsEscapeIsOff) {
+  struct Case {
+    const char* name;
+    int report;
+    bool greys;  // the letter took effect as Alt-G
+  };
+  const Case cases[] = {{"switched on", 2, false}, {"already on", 1, false}, {"unknown", -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ptytest::StartOptions options;
+    options.meta_escape_report = c.report;
+    options.env["XTERM_VERSION"] = "XTerm(379)";
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(StartAfterTheShell(&terminal, options));
+    ptytest::Palette start = terminal.palette();
+    ASSERT_TRUE(terminal.Send("\xc3\xa7"));  // ç in UTF-8: xterm's Alt-g with the eighth bit
+    ASSERT_TRUE(terminal.Send(kDel));        // a key whose effect shows the ç was taken
+    ASSERT_TRUE(terminal.WaitForText("Color (1) Blue", kTimeoutMs)) << terminal.ScreenText();
+    ASSERT_TRUE(terminal.WaitForQuiet(50));
+    EXPECT_EQ(terminal.palette() != start, c.greys);
+  }
+}
+
 // A window of 80×24: a terminal that takes the size request grows to 80×25 and gets 80×24
 // back at the end; one that does not shows the notice.
 TEST(TerminalModes, AWindowTooSmallIsAskedToGrowAndGivenItsSizeBack) {

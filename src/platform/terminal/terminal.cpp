@@ -400,13 +400,15 @@ term::ColorMode ChooseColorMode() {
 
 // xterm sends Alt with a letter as an 8-bit character unless its meta-sends-escape mode is
 // on: on while the program runs and put back as found; a terminal that does not say how it
-// has it is left as it is.
-void SwitchOnMetaSendsEscape() {
+// has it is left as it is. True when Alt now comes as Escape and a letter.
+bool SwitchOnMetaSendsEscape() {
   term::PaletteReplies replies;
   term::AskTerminal(kInput, kOutput, std::string("\x1b[?1036$p") + term::kFence,  // DECRQM
                     term::kReplyDeadlineMs, &replies);
-  constexpr int kReset = 2;
-  if (replies.ModeReport(1036) == kReset) term::AddMode("\x1b[?1036h", "\x1b[?1036l");
+  constexpr int kSet = 1, kReset = 2, kPermanentlySet = 3;
+  int report = replies.ModeReport(1036);
+  if (report == kReset) term::AddMode("\x1b[?1036h", "\x1b[?1036l");
+  return report == kSet || report == kReset || report == kPermanentlySet;
 }
 
 // A terminal that takes a size request (xterm's window operation 8) grows to hold the
@@ -650,7 +652,11 @@ int main(int argc, char** argv) {
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   terminal.writer.SetMode(ChooseColorMode());
   if (!Console()) {
-    SwitchOnMetaSendsEscape();
+    // Then an accented letter is the letter again, as typed into a file name; a multiplexer
+    // answers for itself, not for the terminal whose keys it hands on.
+    if (SwitchOnMetaSendsEscape() && term::FindMultiplexer() == term::Multiplexer::kNone) {
+      terminal.decoder.SetAltAsEighthBit(false);
+    }
     AskForRoom();
   }
   terminal.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
