@@ -229,6 +229,19 @@ const Script kScripts[] = {
      false,
      0,
      {}},
+    // The wheel over the red slider: two steps up, one down; then over the F8 list, which it
+    // scrolls.
+    {"MouseWheelOnASliderAndAList",
+     Program::kPaledit,
+     {},
+     {Mouse(platform::MouseAction::kWheelUp, 16, 40), Mouse(platform::MouseAction::kWheelUp, 16, 40),
+      Mouse(platform::MouseAction::kWheelDown, 16, 40), kF8,
+      Mouse(platform::MouseAction::kWheelDown, 11, 30)},
+     false,
+     -1,
+     {{16, 73, "1  "}},
+     false,
+     true},
     // A click beside the file name dialog cancels it; Left then acts on the main screen.
     {"MouseLeavesTheSaveDialog",
      Program::kPaledit,
@@ -326,7 +339,13 @@ std::vector<Keystroke> DosScript(const std::vector<virtual_pc::UserInput>& input
     const platform::MouseReport& mouse = input.mouse;
     if (mouse.action == platform::MouseAction::kPress) buttons |= kButtonBit[mouse.button];
     if (mouse.action == platform::MouseAction::kRelease) buttons &= ~kButtonBit[mouse.button];
-    words.insert(words.end(), {dostest::kMouseState, buttons, mouse.row, mouse.column});
+    // The wheel's step in the high byte, as the driver's BH counts it: downward positive.
+    uint16_t wheel = mouse.action == platform::MouseAction::kWheelUp     ? 0xFF00
+                     : mouse.action == platform::MouseAction::kWheelDown ? 0x0100
+                                                                         : 0;
+    words.insert(words.end(),
+                 {dostest::kMouseState, static_cast<Keystroke>(buttons | wheel), mouse.row,
+                  mouse.column});
   }
   return words;
 }

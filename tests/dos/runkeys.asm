@@ -10,8 +10,9 @@
 ;              the keyboard BIOS does on Ctrl-Break, less the 0000h word it stores; the
 ;              word MOUSE_STATE and three more (buttons, row, column) move the mouse
 ;   (int 33h)  a mouse driver answering from the script while the program runs: AX=0000h
-;              finds it, AX=0003h gives the buttons (bit 0 left, 1 right, 2 middle) and
-;              the pointer's cell, 8 of the driver's pixels to a cell; AX=0001h and 0002h
+;              finds it, AX=0003h gives the buttons (bit 0 left, 1 right, 2 middle; the
+;              high byte the wheel's steps, once) and the pointer's cell, 8 of the driver's
+;              pixels to a cell; AX=0011h says it counts a wheel; AX=0001h and 0002h
 ;              show and hide the pointer, which it counts as a driver does but draws not
 ;              A mouse state is taken where the program next looks for a key, which it
 ;              then finds none of, so that it looks at the mouse before the next key
@@ -389,6 +390,8 @@ int33_hook:
         je      .hide
         cmp     ax, 0003h
         je      .state
+        cmp     ax, 0011h
+        je      .wheel
         iret
 .reset:
         mov     byte [cs:pointer_level], -1
@@ -405,9 +408,14 @@ int33_hook:
         dec     byte [cs:pointer_level]
         iret
 .state:
-        mov     bx, [cs:mouse_buttons]
+        mov     bx, [cs:mouse_buttons]  ; BL the buttons, BH the wheel's steps
+        mov     byte [cs:mouse_buttons + 1], 0  ; the wheel's count is read once
         mov     cx, [cs:mouse_x]
         mov     dx, [cs:mouse_y]
+        iret
+.wheel:
+        mov     ax, 574Dh               ; the wheel extension: 'WM'
+        mov     cx, 1                   ; a wheel
         iret
 .chain:
         jmp     far [cs:old_int33]

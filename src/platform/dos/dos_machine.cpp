@@ -56,6 +56,8 @@ void ReleaseTimeSlice() {
 // The mouse driver's state as int 33h AX=0003h last gave it: buttons (bit 0 left, 1 right,
 // 2 middle) and the pointer's cell. Set when DosPrepareMachine finds a driver.
 bool mouse_installed;
+bool mouse_wheel;  // the driver counts the wheel too (the wheel extension of int 33h)
+int mouse_wheel_steps;  // the wheel's steps counted by the driver and not yet reported
 uint16_t mouse_buttons;
 uint8_t mouse_row, mouse_column;
 
@@ -73,6 +75,18 @@ bool MouseChanged(platform::MouseReport* report) {
   uint8_t row = static_cast<uint8_t>(dx / 8), column = static_cast<uint8_t>(cx / 8);
   static const uint8_t kButtonOfBit[3] = {platform::kLeftButton, platform::kRightButton,
                                           platform::kMiddleButton};
+  // With the wheel extension BH counts the wheel's steps since the last call (downward
+  // positive), and the call clears it: the steps are reported one at a time.
+  if (mouse_wheel) mouse_wheel_steps += static_cast<int8_t>(bx >> 8);
+  if (mouse_wheel_steps != 0) {
+    int step = mouse_wheel_steps < 0 ? -1 : 1;
+    mouse_wheel_steps -= step;
+    mouse_row = row;
+    mouse_column = column;
+    *report = {step < 0 ? platform::MouseAction::kWheelUp : platform::MouseAction::kWheelDown,
+               platform::kLeftButton, row, column};
+    return true;
+  }
   uint16_t changed = (bx ^ mouse_buttons) & 7;
   for (int bit = 0; bit < 3; ++bit) {
     if (!(changed & (1 << bit))) continue;
@@ -127,6 +141,12 @@ extern "C" void DosPrepareMachine() {
   uint16_t segment = PeekWord(kVectors, 0x33 * 4 + 2);
   if ((offset != 0 || segment != 0) && PeekByte(segment, offset) != 0xCF) {
     mouse_installed = MouseCall(0x0000) == 0xFFFF;
+  }
+  if (mouse_installed) {
+    // AX=0011h: a driver with the wheel extension answers 'WM' and sets bit 0 of CX.
+    uint16_t ax = 0x0011, cx = 0;
+    asm volatile("int $0x33" : "+a"(ax), "+c"(cx) : : "bx", "dx", "memory");
+    mouse_wheel = ax == 0x574D && (cx & 1) != 0;
   }
 }
 
