@@ -304,7 +304,7 @@ bool PtyTerminal::Start(const std::string& program, const std::vector<std::strin
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &PtyTerminal::OnOutput, this);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options.show_alternate_screen ? 1 : 0);
   // The screen keeps its cells itself; these callbacks only report, so no damage handler.
   screen_callbacks_.settermprop = &PtyTerminal::OnTermProp;
   vterm_screen_set_callbacks(screen_, &screen_callbacks_, this);
@@ -592,6 +592,13 @@ void PtyTerminal::FeedEmulator(const char* data, size_t len) {
                      options_.meta_escape_report < 0
                          ? ""
                          : "\x1b[?1036;" + std::to_string(options_.meta_escape_report) + "$y");
+  }
+  // libvterm 0.1 does not know 1049 either, though it keeps the alternate screen.
+  const std::string unknown_1049 = "\x1b[?1049;0$y";
+  report = replies_.find(unknown_1049);
+  if (report != std::string::npos && options_.report_alternate_screen) {
+    replies_.replace(report, unknown_1049.size(),
+                     alt_screen_ ? "\x1b[?1049;1$y" : "\x1b[?1049;2$y");
   }
   if (requested_rows_ > 0) {
     Resize(requested_rows_, requested_cols_);

@@ -55,6 +55,12 @@ struct StartOptions {
   // What DECRQM reports of xterm's meta-sends-escape mode (1036): libvterm's own 0 (not
   // recognised), 1 set, 2 reset; -1 gives no answer at all.
   int meta_escape_report = 0;
+  // False behaves like GNU screen without `altscreen on`: the alternate screen is asked for
+  // and ignored.
+  bool show_alternate_screen = true;
+  // True answers DECRQM of the alternate screen (1049) as xterm does, from whether it is on;
+  // false gives libvterm's own 0 (not recognised), as from a terminal that does not say.
+  bool report_alternate_screen = true;
   // True behaves like xterm with its window operations allowed: CSI 8 ; rows ; columns t
   // resizes it.
   bool take_size_requests = false;

@@ -86,6 +86,52 @@ TEST(TerminalModes, EveryWayOutGivesTheShellsScreenBackInTheEditedPalette) {
   }
 }
 
+// On an alternate screen that the terminal says it shows, leaving it takes the picture away
+// and puts the shell's cursor back: the way out neither clears nor places the cursor. Where
+// the terminal does not say, or ignores that screen, the picture is cleared in the terminal's
+// own colours and the cursor left at the top.
+TEST(TerminalModes, TheWayOutClearsOnlyWhatLeavingTheAlternateScreenDoesNot) {
+  struct Case {
+    const char* name;
+    bool shows, reports;
+    bool clears;
+    const char* first_row;  // what the user sees afterwards
+    bool cursor_as_shell_left_it;
+  };
+  const Case cases[] = {
+      {"shown and said", true, true, false, "shell line", true},
+      {"shown, not said", true, false, true, "shell line", true},
+      {"ignored", false, true, true, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ptytest::StartOptions options;
+    options.show_alternate_screen = c.shows;
+    options.report_alternate_screen = c.reports;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(StartAfterTheShell(&terminal, options));
+    ASSERT_TRUE(terminal.Send(std::string(kDel) + kLeft));  // colour 1's red one up
+    ptytest::Rgb edited_blue{0x04, 0x00, 0xef};
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.palette()[4] == edited_blue; }, kTimeoutMs));
+    ASSERT_TRUE(terminal.WaitForQuiet(50));
+    terminal.Mark();
+    ASSERT_TRUE(terminal.Send("\x1b[21~"));  // F10
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs).has_value());
+    const std::string& leaving = terminal.OutputSinceMark();
+    EXPECT_EQ(Has(leaving, "\x1b[2J"), c.clears) << ptytest::EscapeBytes(leaving);
+    EXPECT_EQ(Has(leaving, "\x1b[1;1H"), c.clears) << ptytest::EscapeBytes(leaving);
+    EXPECT_EQ(terminal.RowText(0).find_last_not_of(' ') + 1, strlen(c.first_row));
+    EXPECT_EQ(terminal.RowText(0).substr(0, strlen(c.first_row)), c.first_row);
+    EXPECT_EQ(terminal.ScreenText().find("Color"), std::string::npos) << terminal.ScreenText();
+    if (c.cursor_as_shell_left_it) {
+      EXPECT_EQ(terminal.Cursor().row, 1);
+      EXPECT_EQ(terminal.Cursor().col, 0);
+    }
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.palette()[4], edited_blue) << "the edited palette stays";
+  }
+}
+
 // The fatal way out, which only a program of the test's own reaches on purpose.
 TEST(TerminalModes, TheFatalMessageGoesToTheShellsScreen) {
   ptytest::PtyTerminal terminal;

@@ -216,8 +216,9 @@ enum CheckId : unsigned {
   kNoSeams = 1u << 5,
   kShellBack = 1u << 6,
   kMouse = 1u << 7,
+  kQuietAfter = 1u << 8,  // needs kShellBack before it
 };
-constexpr unsigned kAllChecks = (1u << 8) - 1;
+constexpr unsigned kAllChecks = (1u << 9) - 1;
 
 struct Check {
   CheckId id;
@@ -246,6 +247,19 @@ bool WithoutSeams(const Look& look, int row, int rows, int column) {
   if (!look.picture.Contains(x, top) || !look.picture.Contains(x, bottom)) return false;
   for (int y = top; y < bottom; ++y) {
     if (look.picture.At(x, y) != look.picture.At(x, top)) return false;
+  }
+  return true;
+}
+
+// Whether every pixel of a cell is `color`.
+bool CellAllOf(const Look& look, int row, int column, Rgb8 color) {
+  const Grid& grid = look.grid;
+  int left = static_cast<int>(grid.left + column * grid.cell_width);
+  int top = static_cast<int>(grid.top + row * grid.cell_height);
+  for (int y = top; y < static_cast<int>(top + grid.cell_height); ++y) {
+    for (int x = left; x < static_cast<int>(left + grid.cell_width); ++x) {
+      if (!look.picture.Contains(x, y) || look.picture.At(x, y) != color) return false;
+    }
   }
   return true;
 }
@@ -354,6 +368,25 @@ const Check kChecks[] = {
                 now.Cell(kShellRow, kShellColumn) == before.Block(1);
        },
        /*frame_stays=*/false}}},
+    // After the program the terminal is the shell's again: a click is no longer reported (its
+    // report would be echoed as ^[[<0;…M), and the cursor shows after the letter typed.
+    {kQuietAfter,
+     "quiet_after",
+     {{{},
+       "the screen settled after a click",
+       [](const Look&, const Look&, const Look&) { return true; },
+       /*frame_stays=*/false,
+       {{Pointer::kPress, 10, 40}, {Pointer::kRelease, 10, 40}}},
+      {{"x"},
+       "x echoed first on the line below the shell's, the cursor after it, nothing else",
+       [](const Look& now, const Look&, const Look&) {
+         Rgb8 background = now.Cell(12, 40);
+         for (int column = 2; column < 40; ++column) {
+           if (!CellAllOf(now, 1, column, background)) return false;
+         }
+         return !CellAllOf(now, 1, 0, background) && !CellAllOf(now, 1, 1, background);
+       },
+       /*frame_stays=*/false}}},
 };
 
 // ---- The terminals --------------------------------------------------------------------------
@@ -414,7 +447,7 @@ const TerminalCase kTerminals[] = {
      {"zutty", "-geometry", "80x25", "-font", "DejaVuSansMono", "-fontsize", "16", "-quiet", "-e",
       "{paledit}"},
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"COLORTERM", "truecolor"}},
-     kAllChecks & ~kShellBack & ~kMouse},
+     kAllChecks & ~kShellBack & ~kQuietAfter & ~kMouse},
     // The multiplexers in xterm, each with a configuration that leaves the whole 80×25 to the
     // program and ends with the terminal.
     {"tmux_in_xterm",

@@ -235,7 +235,7 @@ TEST_F(ScreenWriterTest, AWholeTerminalIsErasedInThePicturesCommonestBackground)
   // Around a picture on a larger terminal lie the terminal's own colours.
   writer_.Invalidate(30, 100);
   out = Present();
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("\x1b[m\x1b[2J", 0), 0u) << out;
   ExpectEmulatorShowsCells();
 }
 

@@ -60,7 +60,7 @@ TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
   const std::string set = Capability("smcup", "rmcup", true) + "\x1b[?7l\x1b[?25l" +
                           Capability("smkx", "rmkx", true) + kMouseOn;
   const std::string undo = kMouseOff + Capability("smkx", "rmkx", false) +
-                           "\x1b[0m\x1b[?25h\x1b[?7h" + Capability("smcup", "rmcup", false);
+                           "\x1b[m\x1b[?25h\x1b[?7h" + Capability("smcup", "rmcup", false);
   ASSERT_TRUE(term::EnterModes(slave, slave));
   EXPECT_EQ(Written(master, slave), set);
   // One that an answer decided: set at once, undone first.

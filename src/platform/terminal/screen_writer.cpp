@@ -74,7 +74,7 @@ void ScreenWriter::AssumePalette(int vga_color, Rgb8 reported) {
 
 void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vga,
                            CursorView cursor, std::string* out) {
-  UpdatePalette(vga, out);
+  AppendPaletteChanges(vga, out);
   ComputeLooks(cells, vga);
   if (!screen_known_) AppendClear(out);
   for (int row = 0; row < platform::kScreenRows; ++row) PresentRow(row, out);
@@ -87,7 +87,7 @@ void ScreenWriter::Present(const CellBuffer& cells, const platform::VgaModel& vg
 }
 
 void ScreenWriter::AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out) {
-  UpdatePalette(vga, out);
+  AppendPaletteChanges(vga, out);
   AppendErase(kDefaultColor, out);
   cursor_ = Position();
 }
@@ -118,7 +118,7 @@ void ScreenWriter::AppendErase(int background, std::string* out) {
   Rendition reset{kDefaultColor, kDefaultColor, 0};
   // SGR 0 first, so that nothing the terminal was left in carries over.
   std::string colors = SgrFor(erased, reset);
-  *out += colors.empty() ? "\x1b[0m" : "\x1b[0;" + colors.substr(2);
+  *out += colors.empty() ? "\x1b[m" : "\x1b[0;" + colors.substr(2);
   *out += "\x1b[2J";  // ED: the whole screen
   rendition_ = reset;
   rendition_.background = background;
@@ -128,7 +128,7 @@ void ScreenWriter::AppendErase(int background, std::string* out) {
   screen_known_ = true;
 }
 
-void ScreenWriter::UpdatePalette(const platform::VgaModel& vga, std::string* out) {
+void ScreenWriter::AppendPaletteChanges(const platform::VgaModel& vga, std::string* out) {
   std::string sets;
   for (int color = 0; color < 16; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);

@@ -82,6 +82,9 @@ class ScreenWriter {
   // sent: how a screen cleared to black is shown when the program ends. The cursor is left
   // where it was, for the way out places it.
   void AppendClearInOwnColors(const platform::VgaModel& vga, std::string* out);
+  // Appends OSC 4 (or the console's escape) for the colours of `vga` not yet sent, and nothing
+  // of the picture: how the program ends on an alternate screen that its leaving takes away.
+  void AppendPaletteChanges(const platform::VgaModel& vga, std::string* out);
 
   // What a cell shows: cells that look the same are not sent again. A colour is a number of
   // the terminal's (an ANSI slot, a 256-colour index or 1000000h + 24-bit RGB), or one of:
@@ -107,8 +110,6 @@ class ScreenWriter {
     int row = -1, column = -1;  // -1: unknown
   };
 
-  // Sends OSC 4 (or the console's escape) for the colours that changed.
-  void UpdatePalette(const platform::VgaModel& vga, std::string* out);
   void ComputeLooks(const CellBuffer& cells, const platform::VgaModel& vga);
   int TerminalColor(int vga_color) const;
   bool Console() const {

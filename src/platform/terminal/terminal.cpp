@@ -64,6 +64,8 @@ struct Terminal {
   bool too_small = false;      // below 80×25 the notice stands in for the picture
   // The picture is on the terminal's alternate screen, which leaving gives the shell's back.
   bool alternate_screen = false;
+  // The terminal said it shows that screen: what is drawn there goes when the program does.
+  bool alternate_screen_shown = false;
   std::string notice;          // the notice, until it is presented
   // What the console's palette was last set to (ANSI order).
   uint8_t console_map[term::kConsoleMapBytes];
@@ -141,13 +143,21 @@ bool ClearedToBlack() {
 
 // The terminal's own clear says the same as a screen of blanks on black, in a few bytes and
 // in the terminal's own colours, which is what its user sees after the program. It is sent
-// on the alternate screen too, for a terminal may ignore that (GNU screen does, unless told
-// otherwise); the cursor goes where the program leaves it on the way out.
+// on an alternate screen the terminal did not say it shows, for a terminal may list one and
+// ignore it (GNU screen does, unless told otherwise); the cursor goes where the program leaves
+// it on the way out. Where the alternate screen is shown, leaving it takes the picture away:
+// only its palette is left to send.
 void PresentLastScreen() {
-  if (terminal.too_small || !ClearedToBlack()) return Present();
+  if (terminal.too_small) return Present();
   if (terminal.writer.mode() == term::ColorMode::kConsoleIoctl) SetConsoleMapIfChanged();
   std::string out;
-  terminal.writer.AppendClearInOwnColors(terminal.vga, &out);
+  if (terminal.alternate_screen_shown) {
+    terminal.writer.AppendPaletteChanges(terminal.vga, &out);
+  } else if (ClearedToBlack()) {
+    terminal.writer.AppendClearInOwnColors(terminal.vga, &out);
+  } else {
+    return Present();
+  }
   term::WriteAll(kOutput, out.data(), out.size());
 }
 
@@ -398,17 +408,41 @@ term::ColorMode ChooseColorMode() {
   return term::ColorMode::kOsc4Palette;
 }
 
+// What DECRQM reports of a mode.
+constexpr int kModeSet = 1, kModeReset = 2, kModePermanentlySet = 3;
+
+// terminfo's alternate screen as xterm's 1049, which saves the cursor on the way in and puts
+// it back on the way out.
+bool AlternateScreenIs1049() {
+  const char* enter = terminfo::String("smcup");
+  const char* leave = terminfo::String("rmcup");
+  return enter && leave && strstr(enter, "\x1b[?1049h") && strstr(leave, "\x1b[?1049l");
+}
+
+// Two of the terminal's modes, asked in one exchange: xterm's meta-sends-escape (1036), and
+// the alternate screen (1049), which a terminal may list and still not show.
+term::PaletteReplies AskModes() {
+  std::string questions = "\x1b[?1036$p";  // DECRQM
+  if (AlternateScreenIs1049()) questions += "\x1b[?1049$p";
+  term::PaletteReplies replies;
+  term::AskTerminal(kInput, kOutput, questions + term::kFence, term::kReplyDeadlineMs, &replies);
+  return replies;
+}
+
 // xterm sends Alt with a letter as an 8-bit character unless its meta-sends-escape mode is
 // on: on while the program runs and put back as found; a terminal that does not say how it
 // has it is left as it is. True when Alt now comes as Escape and a letter.
-bool SwitchOnMetaSendsEscape() {
-  term::PaletteReplies replies;
-  term::AskTerminal(kInput, kOutput, std::string("\x1b[?1036$p") + term::kFence,  // DECRQM
-                    term::kReplyDeadlineMs, &replies);
-  constexpr int kSet = 1, kReset = 2, kPermanentlySet = 3;
-  int report = replies.ModeReport(1036);
-  if (report == kReset) term::AddMode("\x1b[?1036h", "\x1b[?1036l");
-  return report == kSet || report == kReset || report == kPermanentlySet;
+bool SwitchOnMetaSendsEscape(int report) {
+  if (report == kModeReset) term::AddMode("\x1b[?1036h", "\x1b[?1036l");
+  return report == kModeSet || report == kModeReset || report == kModePermanentlySet;
+}
+
+// The picture is on an alternate screen the terminal shows, so leaving it puts the shell's
+// screen and cursor back: the way out sends neither a clear nor a cursor position.
+void TrustAlternateScreen(int report) {
+  if (report != kModeSet && report != kModePermanentlySet) return;
+  terminal.alternate_screen_shown = true;
+  term::LeaveCursorToTheTerminal();
 }
 
 // A terminal that takes a size request (xterm's window operation 8) grows to hold the
@@ -651,15 +685,18 @@ int main(int argc, char** argv) {
   }
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   terminal.writer.SetMode(ChooseColorMode());
+  terminal.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
   if (!Console()) {
+    term::PaletteReplies modes = AskModes();
     // Then an accented letter is the letter again, as typed into a file name; a multiplexer
     // answers for itself, not for the terminal whose keys it hands on.
-    if (SwitchOnMetaSendsEscape() && term::FindMultiplexer() == term::Multiplexer::kNone) {
+    if (SwitchOnMetaSendsEscape(modes.ModeReport(1036)) &&
+        term::FindMultiplexer() == term::Multiplexer::kNone) {
       terminal.decoder.SetAltAsEighthBit(false);
     }
+    TrustAlternateScreen(modes.ModeReport(1049));
     AskForRoom();
   }
-  terminal.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
   terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
   // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
   // picture is the program's first screen, presented when it first waits.

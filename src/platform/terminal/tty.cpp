@@ -31,6 +31,7 @@ size_t set_length;
 char undo_sequence[512];
 size_t undo_length;
 char leaving_cursor[16] = "\x1b[1;1H";  // CUP
+volatile sig_atomic_t cursor_put_back_by_terminal;
 volatile sig_atomic_t modes_on;
 volatile sig_atomic_t speaker_console = -1;
 
@@ -55,12 +56,14 @@ const Mode kModes[] = {
     {"smcup", "rmcup", Mode::kFromTerminfo},
     {"\x1b[?7l", "\x1b[?7h"},    // DECAWM off: the bottom-right cell must not scroll
     {"\x1b[?25l", "\x1b[?25h"},  // DECTCEM: hidden until the program shows its own cursor
-    {"", "\x1b[0m"},             // the program draws in its own attributes; SGR 0 at the end
+    {"", "\x1b[m"},              // the program draws in its own attributes; SGR 0 at the end
     // Keypad transmit: the keys terminfo names are the keys that come (st's Delete is
     // terminfo's kdch1 only in this mode).
     {"smkx", "rmkx", Mode::kFromTerminfo},
     // Mouse reports of presses and releases (1000), of motion with a button held (1002), in
     // the SGR form (1006), which has no limit on the position and says which button let go.
+    // One mode to a sequence: some emulators (libvterm 0.1, which editors embed as their
+    // terminal) act on the first parameter of a DEC private mode sequence only.
     {"\x1b[?1000h\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l\x1b[?1000l", Mode::kBytes,
      "kmous", MouseReachesTerminal},
 };
@@ -216,6 +219,8 @@ void SetLeavingCursor(int row, int column) {
   memcpy(leaving_cursor, position, static_cast<size_t>(end - position));
 }
 
+void LeaveCursorToTheTerminal() { cursor_put_back_by_terminal = 1; }
+
 void SetSpeakerConsole(int fd) { speaker_console = fd; }
 
 void LeaveModes() {
@@ -223,7 +228,7 @@ void LeaveModes() {
   if (speaker_console >= 0) ioctl(speaker_console, KIOCSOUND, 0);
   if (!modes_on) return;
   modes_on = 0;
-  WriteAll(output_fd, leaving_cursor, strlen(leaving_cursor));
+  if (!cursor_put_back_by_terminal) WriteAll(output_fd, leaving_cursor, strlen(leaving_cursor));
   WriteAll(output_fd, undo_sequence, undo_length);
   tcsetattr(input_fd, TCSADRAIN, &saved_modes);
 }

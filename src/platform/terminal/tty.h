@@ -49,6 +49,9 @@ bool WithRawInput(int fd, const std::function<void()>& exchange);
 bool AddMode(const char* set, const char* undo);
 // Where the terminal's cursor is left on the way out (0-based); the top-left corner until set.
 void SetLeavingCursor(int row, int column);
+// The terminal puts its cursor back itself as the modes are undone (leaving an alternate
+// screen that saved it): the way out no longer places it.
+void LeaveCursorToTheTerminal();
 // The console whose speaker LeaveModes silences, in case a tone is sounding; -1: none.
 void SetSpeakerConsole(int fd);
 
