@@ -24,6 +24,7 @@ add_executable(terminal_tests
   tests/terminal/terminfo_entry.cpp
   tests/terminal/palette_replies_test.cpp
   tests/terminal/screen_writer_test.cpp
+  tests/terminal/terminal_palette_test.cpp
   tests/terminal/tty_test.cpp
   tests/posix/posix_files_test.cpp
 )

@@ -74,6 +74,8 @@ class ScreenWriter {
   // colour, or as the terminal reported it, which is sent again whenever the colour comes back.
   void AssumePalette(int vga_color, platform::Rgb6 color);
   void AssumePalette(int vga_color, Rgb8 reported);
+  // The colours reported at start, by ANSI slot.
+  const StartColors& start_colors() const { return start_colors_; }
 
   // Appends to `out` what brings the terminal to `cells`, `vga`'s colours and `cursor`.
   void Present(const CellBuffer& cells, const platform::VgaModel& vga, CursorView cursor,

@@ -85,7 +85,7 @@ void SetConsoleMapIfChanged() {
   platform::Rgb6 shown[16];
   for (int color = 0; color < 16; ++color) shown[color] = terminal.vga.ShownColor(color);
   uint8_t map[term::kConsoleMapBytes];
-  term::MakeConsoleMap(shown, map);
+  term::MakeConsoleMap(shown, terminal.writer.start_colors(), map);
   if (memcmp(map, terminal.console_map, sizeof map) == 0) return;
   if (term::WriteConsoleMap(kOutput, map)) memcpy(terminal.console_map, map, sizeof map);
 }

@@ -227,12 +227,15 @@ void AppendConsoleColor(int slot, platform::Rgb6 color, std::string* out) {
   AppendHex2(Scale6To8(color.blue), out);
 }
 
-void MakeConsoleMap(const platform::Rgb6 colors[16], uint8_t map[kConsoleMapBytes]) {
+void MakeConsoleMap(const platform::Rgb6 colors[16], const StartColors& start,
+                    uint8_t map[kConsoleMapBytes]) {
   for (int color = 0; color < 16; ++color) {
-    uint8_t* entry = map + 3 * AnsiSlot(color);
-    entry[0] = Scale6To8(colors[color].red);
-    entry[1] = Scale6To8(colors[color].green);
-    entry[2] = Scale6To8(colors[color].blue);
+    int slot = AnsiSlot(color);
+    Rgb8 sent = start.ToSend(slot, colors[color]);
+    uint8_t* entry = map + 3 * slot;
+    entry[0] = sent.red;
+    entry[1] = sent.green;
+    entry[2] = sent.blue;
   }
 }
 

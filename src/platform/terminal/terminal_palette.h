@@ -95,8 +95,10 @@ void AppendConsoleColor(int slot, platform::Rgb6 color, std::string* out);
 
 // The console's colour map: red, green and blue of eight bits for the 16 slots, in ANSI order.
 constexpr int kConsoleMapBytes = 48;
-// The map that shows VGA colour i as `colors[i]`.
-void MakeConsoleMap(const platform::Rgb6 colors[16], uint8_t map[kConsoleMapBytes]);
+// The map that shows VGA colour i as `colors[i]`; a colour as it was at start as the console
+// had it then, so that editing one colour leaves the others' eight bits as they were.
+void MakeConsoleMap(const platform::Rgb6 colors[16], const StartColors& start,
+                    uint8_t map[kConsoleMapBytes]);
 // GIO_CMAP and PIO_CMAP; false where the console refuses them.
 bool ReadConsoleMap(int fd, uint8_t map[kConsoleMapBytes]);
 bool WriteConsoleMap(int fd, const uint8_t map[kConsoleMapBytes]);
