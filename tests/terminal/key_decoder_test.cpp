@@ -212,6 +212,10 @@ TEST(KeyDecoderTest, EscapeSequences) {
       // Shift-Tab and keypad Enter.
       {ESC "[Z", {0x0F00}},
       {ESC "OM", {0x1C0D}},
+      // The keypad's characters in application keypad mode, as the main keys give them.
+      {ESC "Op" ESC "Oy" ESC "Ot", {0x0B30, 0x0A39, 0x0534}},
+      {ESC "Oj" ESC "Ok" ESC "Om" ESC "On" ESC "Oo" ESC "OX",
+       {0x092A, 0x0D2B, 0x0C2D, 0x342E, 0x352F, 0x0D3D}},
       // Several keys in one read.
       {ESC "[A" ESC "[B"
            "x",

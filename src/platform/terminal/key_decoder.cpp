@@ -573,6 +573,15 @@ void KeyDecoder::FinishSs3(uint8_t final_byte) {
     case 'd':
       Push(ExtendedKey(static_cast<KeyId>(kUp + (final_byte - 'a')), kCtrl));
       return;
+    case 'X':  // ESC O X: the keypad's = in application keypad mode
+      Push(AsciiKey('='));
+      return;
+  }
+  // ESC O j..y: the keypad's * + , - . / and digits in application keypad mode, which st
+  // sends with NumLock on (and xterm with its numLock resource off): typed as the main keys.
+  if (final_byte >= 'j' && final_byte <= 'y') {
+    Push(AsciiKey(static_cast<uint8_t>(final_byte - 0x40)));
+    return;
   }
   KeyId id = LetterKey(final_byte);
   if (id != kNoKey) Push(ExtendedKey(id, modifiers));
