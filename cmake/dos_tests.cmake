@@ -36,6 +36,11 @@ paledit_dos_library(file_layer_dos tests/dos/file_layer_main.cpp)
 paledit_dos_com(FILETEST DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
   LIBRARIES file_layer_dos paledit_dos_app dos_platform)
 
+# MEMTEST.COM: the kit's far blocks when DOS has no memory left to give.
+paledit_dos_library(far_memory_dos tests/dos/far_memory_main.cpp)
+paledit_dos_com(MEMTEST DIRECTORY ${PALEDIT_DOS_TOOL_DIR}
+  LIBRARIES far_memory_dos paledit_dos_app dos_platform)
+
 file(GLOB DOS_TEST_SOURCES CONFIGURE_DEPENDS tests/dos/*_test.cpp)
 add_executable(dos_tests ${DOS_TEST_SOURCES} tests/dos/dosbox_run.cpp
   tests/dos/error_window_demo.cpp)
@@ -47,5 +52,5 @@ target_compile_definitions(dos_tests PRIVATE
   DOS_PROGRAM_DIR="${PALEDIT_DOS_DIR}"
   DOS_TOOL_DIR="${PALEDIT_DOS_TOOL_DIR}")
 add_dependencies(dos_tests paledit_com colorbar_com errwin_com filetest_com criterr_com
-  dos_test_tools)
+  memtest_com dos_test_tools)
 gtest_discover_tests(dos_tests NO_PRETTY_VALUES)

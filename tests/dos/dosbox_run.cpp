@@ -87,7 +87,8 @@ bool RunInDosbox(const DosRun& run, VgaDump* dump, std::string* error,
   for (const char* file : {DOS_PROGRAM_DIR "/PALEDIT.COM", DOS_PROGRAM_DIR "/COLORBAR.COM",
                            DOS_TOOL_DIR "/RUNKEYS.COM", DOS_TOOL_DIR "/SETPAL.COM",
                            DOS_TOOL_DIR "/STAGE.COM", DOS_TOOL_DIR "/ERRWIN.COM",
-                           DOS_TOOL_DIR "/FILETEST.COM", DOS_TOOL_DIR "/CRITERR.COM"}) {
+                           DOS_TOOL_DIR "/FILETEST.COM", DOS_TOOL_DIR "/CRITERR.COM",
+                           DOS_TOOL_DIR "/MEMTEST.COM"}) {
     fs::copy_file(file, dir / fs::path(file).filename());
   }
   for (const DosRun::HostFile& file : run.files) {
