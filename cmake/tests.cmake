@@ -44,7 +44,7 @@ file(GLOB KIT_AND_MESSAGES_SOURCES CONFIGURE_DEPENDS src/kit/*.cpp src/core/mess
 add_executable(fatal_exit_in_terminal tests/pty/fatal_exit_main.cpp
   src/platform/terminal/terminal.cpp ${KIT_AND_MESSAGES_SOURCES})
 target_include_directories(fatal_exit_in_terminal PRIVATE src)
-target_link_libraries(fatal_exit_in_terminal PRIVATE themes terminal_platform posix_files)
+target_link_libraries(fatal_exit_in_terminal PRIVATE terminal_platform posix_files)
 add_executable(pty_tests ${PTY_TEST_SOURCES})
 target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc terminal_platform
   GTest::gtest_main)

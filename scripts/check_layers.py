@@ -17,6 +17,7 @@ import sys
 # (editor, files, screens, core) reaches the machine only through the kit.
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
+    "paledit": {"themes", "platform/terminal"},  # the Linux binary's main
     "palload": {"themes", "platform", "platform/model", "platform/terminal"},
     "themes": {"files", "platform/terminal"},  # palload's theme formats
     "editor": {"files", "screens", "core", "kit"},  # the main screen and its key loop

@@ -4,6 +4,7 @@
 #include "kit/program.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
+#include "platform/terminal/terminal_program.h"
 
 int ProgramMain() {
   KitInit();
@@ -14,3 +15,5 @@ int ProgramMain() {
   ErrorWindow("never shown");
   return 0;
 }
+
+int main(int argc, char** argv) { return term::RunProgramOnTerminal(argc, argv, nullptr); }

@@ -30,8 +30,8 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/palette_replies.h"
 #include "platform/terminal/screen_writer.h"
-#include "platform/terminal/startup_theme.h"
 #include "platform/terminal/terminal_palette.h"
+#include "platform/terminal/terminal_program.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
 
@@ -495,7 +495,7 @@ const term::ProgramUsage kUsage = {
 
 // Answers --help and --version and notes the palette file to start with. The exit status
 // when that is all there is to do, else kRunProgram.
-int ReadArguments(int argc, char** argv) {
+int ReadArguments(int argc, char** argv, term::StartupFileConverter convert) {
   const char* file = nullptr;
   int status = term::ReadCommandLine(argc, argv, kUsage, &file);
   // The editor's names are code page 437, the disk's UTF-8.
@@ -507,10 +507,10 @@ int ReadArguments(int argc, char** argv) {
             kMaxNameLength);
     return 1;
   }
-  // A terminal theme opens as the palette file of its colours, which no file on disk holds:
-  // one in memory, gone with the program.
+  // A file that stands for a palette file opens as one, which no file on disk holds: one in
+  // memory, gone with the program.
   std::string converted;
-  if (term::ThemeAsPaletteFile(file, &converted)) {
+  if (convert != nullptr && convert(file, &converted)) {
     int memory = memfd_create("theme.pal", MFD_CLOEXEC);
     if (memory >= 0 && term::WriteAll(memory, converted.data(), converted.size())) {
       startup_file = "/proc/self/fd/" + std::to_string(memory);
@@ -661,8 +661,8 @@ void Exit(uint8_t code) {
 
 }  // namespace platform
 
-int main(int argc, char** argv) {
-  int status = ReadArguments(argc, argv);
+int term::RunProgramOnTerminal(int argc, char** argv, StartupFileConverter convert) {
+  int status = ReadArguments(argc, argv, convert);
   if (status != term::kRunProgram) return status;
   if (!isatty(kInput) || !isatty(kOutput)) {
     fputs("paledit: standard input and output must be a terminal\n", stderr);

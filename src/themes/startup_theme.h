@@ -1,14 +1,14 @@
 // paledit's start-up file when it is a terminal theme rather than a palette file: it opens as
 // the palette file of its colours, each rounded to six bits, so that every theme palload reads
-// can be edited. The themes library, which knows the formats, defines this; paledit links it.
+// can be edited.
 #pragma once
 
 #include <string>
 
-namespace term {
+namespace themes {
 
 // The 48 bytes of that palette file for the theme in the file at `path`; false where the file
 // is no theme, or is a palette file, which the editor reads itself, refusals and all.
 bool ThemeAsPaletteFile(const char* path, std::string* palette_file);
 
-}  // namespace term
+}  // namespace themes
