@@ -155,7 +155,7 @@ class Screen : public Multiplexer {
   // screen running paledit and then the shell's blue. It gives its windows TERM=screen, or
   // screen.$TERM where the terminal around it has such an entry.
   bool Start(const std::string& screen, ptytest::StartOptions options,
-             ptytest::PtyTerminal* terminal) {
+             ptytest::PtyTerminal* terminal, const char* first_shown = "Color (0) Black") {
     fs::permissions(folder_, fs::perms::owner_all);  // screen's own rule for its sockets
     options.env["SCREENDIR"] = folder_;
     stop_ = "SCREENDIR='" + folder_ + "' '" + screen + "' -S paledit -X quit >/dev/null 2>&1";
@@ -165,7 +165,7 @@ class Screen : public Multiplexer {
       ADD_FAILURE() << terminal->error();
       return false;
     }
-    bool started = terminal->WaitForText("Color (0) Black", kTimeoutMs);
+    bool started = terminal->WaitForText(first_shown, kTimeoutMs);
     if (!started) ADD_FAILURE() << terminal->ScreenText();
     return started;
   }
@@ -227,4 +227,19 @@ TEST_F(Screen, WithoutTheOuterPaletteCellsAreDrawnInTheColoursOfItsTerm) {
     EXPECT_TRUE(terminal.PaletteSets().empty()) << "the outer terminal's palette is left alone";
     system(stop_.c_str());
   }
+}
+
+// screen hands no size request (CSI 8 t) on from its windows, though the terminal around it
+// would take one: in 80 × 24 the notice says what is needed, and F10 still leaves.
+TEST_F(Screen, InAWindowTooSmallTheNoticeShowsAndF10Leaves) {
+  std::string screen = Found("screen");
+  if (screen.empty()) GTEST_SKIP() << "GNU screen is not installed";
+  ptytest::StartOptions options;
+  options.rows = 24;
+  options.take_size_requests = true;
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(screen, options, &terminal, "press F10 to quit"));
+  EXPECT_EQ(terminal.rows(), 24);
+  ASSERT_TRUE(terminal.Send(kF10));
+  EXPECT_TRUE(terminal.WaitForText("BLUE", kTimeoutMs)) << terminal.ScreenText();
 }
