@@ -251,6 +251,14 @@ bool WithoutSeams(const Look& look, int row, int rows, int column) {
   return true;
 }
 
+// The thumbs on a slider's row: cells from column 7 to 70 in the white of colour 15. One, where
+// the terminal moved its cursor as the program meant it to.
+int ThumbsOn(const Look& look, int row) {
+  int thumbs = 0;
+  for (int column = 7; column <= 70; ++column) thumbs += look.Cell(row, column) == look.Block(15);
+  return thumbs;
+}
+
 // Whether every pixel of a cell is `color`.
 bool CellAllOf(const Look& look, int row, int column, Rgb8 color) {
   const Grid& grid = look.grid;
@@ -263,6 +271,24 @@ bool CellAllOf(const Look& look, int row, int column, Rgb8 color) {
   }
   return true;
 }
+
+// Left: the selected colour with more red in bar and sample, one thumb on the red slider where
+// the value puts it (column 70 - value), and nothing right of the value's two digits.
+bool MoreRed(const Look& now, const Look& before, const Look&) {
+  int color = Selected(before);
+  if (color < 0 || now.Block(color).r <= before.Block(color).r ||
+      now.Sample() != now.Block(color) || ThumbsOn(now, kRedSliderRow) != 1) {
+    return false;
+  }
+  int value = (now.Block(color).r * 63 + 127) / 255;
+  Rgb8 blank = now.Cell(kRedSliderRow + 1, 75);
+  for (int column = 74; column < 78; ++column) {
+    if (!CellAllOf(now, kRedSliderRow, column, blank)) return false;
+  }
+  return now.Cell(kRedSliderRow, 70 - value) == now.Block(15);
+}
+const Step kMoreRed = {{"Left"}, "more red, one thumb at its value, nothing after the number",
+                       MoreRed};
 
 bool NextSelected(const Look& now, const Look& before, const Look&) {
   return Selected(before) >= 0 && Selected(now) == (Selected(before) + 1) % 16;
@@ -324,13 +350,10 @@ const Check kChecks[] = {
     {kRecolor,
      "recolor",
      {{{"Delete"}, "the sample in the next colour", NextSelected},
-      {{"Left", "Left", "Left", "Left"},
-       "the selected colour with more red, bar and sample",
-       [](const Look& now, const Look& before, const Look&) {
-         int color = Selected(before);
-         return color >= 0 && now.Block(color).r > before.Block(color).r &&
-                now.Sample() == now.Block(color);
-       }}}},
+      // One key to a picture, each moving the cursor on from where the last one left it;
+      // twelve, so that the number's first digit changes on the way.
+      kMoreRed, kMoreRed, kMoreRed, kMoreRed, kMoreRed, kMoreRed, kMoreRed, kMoreRed, kMoreRed,
+      kMoreRed, kMoreRed, kMoreRed}},
     {kResetAtOnce,
      "reset_at_once",
      // Off the edited colour first, so that F6 moves no slider: only the palette changes.

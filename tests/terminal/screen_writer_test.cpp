@@ -248,8 +248,8 @@ TEST_F(ScreenWriterTest, AFullBlockAndABlankInItsColourAreOnePicture) {
 
 TEST_F(ScreenWriterTest, PaletteChangesSendOsc4ForTheChangedSlotOnly) {
   Present();
-  // Each frame's sets end with a DEL, a byte after them for xterm, which shows a set only then.
-  const std::string nudge = "\x7f";
+  // Each frame's sets end with bytes after them for xterm, which shows a set only then.
+  const std::string nudge = term::kSetsNudge;
   vga_.WriteDac(20, 63, 21, 0);  // colour 6's DAC register: brown, which is ANSI slot 3
   EXPECT_EQ(Present(), "\x1b]4;3;rgb:ff/55/00\a" + nudge);
   vga_.WritePaletteRegister(1, 20);  // colour 1 (ANSI slot 4) now shows the same register

@@ -142,10 +142,11 @@ void ScreenWriter::AppendPaletteChanges(const platform::VgaModel& vga, std::stri
     }
   }
   if (!sets.empty()) {
-    // xterm redraws the cells of a changed slot only once a byte after the set arrives: a DEL,
-    // which terminals ignore, goes with the sets, through the multiplexer where they do (GNU
-    // screen would cut its string at a NUL).
-    sets += '\x7f';
+    // xterm redraws the cells of a changed slot only once a byte after the set arrives: a
+    // sequence that changes nothing goes with the sets, through the multiplexer where they do.
+    // Not a DEL, which urxvt draws as a character and moves its cursor on, nor a NUL, which cuts
+    // GNU screen's string: G0 designated as ASCII, as it is.
+    sets += kSetsNudge;
     AppendPassedThrough(passthrough_, sets, out);
   }
   for (int color = 0; color < 16; ++color) terminal_color_[color] = TerminalColor(color);

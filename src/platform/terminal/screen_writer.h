@@ -15,6 +15,9 @@ namespace term {
 
 using CellBuffer = platform::Cell[platform::kScreenRows][platform::kScreenColumns];
 
+// What follows each frame's palette sets (SCS: G0 is ASCII).
+constexpr char kSetsNudge[] = "\x1b(B";
+
 struct CursorView {
   int row, column;  // 0-based
   bool visible;
