@@ -324,6 +324,9 @@ bool MouseOnMainScreen(const MouseEvent& mouse) {
   int component = SliderAt(mouse.row);
   switch (mouse.what) {
     case MouseDid::kRelease:
+      // The value where the button was let go, though the terminal reported no motion on the
+      // way there (one that knows only presses and releases, or drops motion when busy).
+      if (dragged_component >= 0) SetFromColumn(dragged_component, mouse.column);
       dragged_component = -1;
       return false;
     case MouseDid::kDrag:

@@ -73,6 +73,9 @@ const MouseCase kCases[] = {
     {"ADragIsOneStepToUndo", Drag(16, 71, 61) + Drag(16, 61, 51) + "\x1bu", "Color (0) Black",
      "10 0  0  ", 0},
     {"DragPastTheBarStopsAtItsEnd", Drag(20, 70, 1), "Color (0) Black", "0  0  63 ", 0},
+    // A terminal that reports no motion: the value is where the button was let go.
+    {"ReleaseElsewhereWithoutMotionSetsTheValueThere",
+     Report(0, 16, 71, 'M') + Report(0, 16, 41, 'm'), "Color (0) Black", "30 0  0  ", 0},
     {"DragKeepsItsSliderOffTheRow",
      Report(0, 16, 70, 'M') + Report(32, 12, 60, 'M') + Report(0, 12, 60, 'm'), "Color (0) Black",
      "11 0  0  ", 0},

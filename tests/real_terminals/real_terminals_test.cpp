@@ -434,8 +434,6 @@ void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal
 // One font everywhere, at a size that makes cells of at least 8 × 16 pixels.
 #define XTERM "xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "12", "-e"
 
-// The mouse is checked in xterm alone: urxvt, once in a few runs on a busy machine, showed a
-// thumb where the drag had passed, and the others are not yet known to pass it every time.
 const TerminalCase kTerminals[] = {
     {"xterm", {{"xterm", "xterm"}}, {XTERM, "{paledit}"}, {}, kAllChecks},
     {"urxvt",
@@ -443,12 +441,12 @@ const TerminalCase kTerminals[] = {
      {"urxvt", "-geometry", "80x25+0+0", "-fn", "xft:DejaVu Sans Mono:pixelsize=16", "-e",
       "{paledit}"},
      {},
-     kAllChecks & ~kMouse},
+     kAllChecks},
     {"st",
      {{"st", "stterm"}},
      {"st", "-g", "80x25+0+0", "-f", "DejaVu Sans Mono:pixelsize=16", "-e", "{paledit}"},
      {},
-     kAllChecks & ~kMouse},
+     kAllChecks},
     {"kitty",
      {{"kitty", "kitty"}},
      {"kitty", "--config", "NONE", "-o", "font_family=DejaVu Sans Mono", "-o", "font_size=12", "-o",
@@ -456,12 +454,12 @@ const TerminalCase kTerminals[] = {
       "remember_window_size=no", "{paledit}"},
      // No GPU here: Mesa's software renderer.
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}},
-     kAllChecks & ~kMouse},
+     kAllChecks},
     {"mlterm",
      {{"mlterm", "mlterm"}},
      {"mlterm", "--geometry", "80x25+0+0", "--fontsize", "16", "-e", "{paledit}"},
      {{"HOME", "{folder}"}},  // so that no settings of the user's own are read
-     kAllChecks & ~kMouse},
+     kAllChecks},
     // zutty answers palette queries but does not show palette changes: it is drawn in direct
     // colour, as the start-up's proof finds, 24-bit as it takes (it does not say so itself),
     // and the shell's own colours stay as they are.
@@ -470,19 +468,19 @@ const TerminalCase kTerminals[] = {
      {"zutty", "-geometry", "80x25", "-font", "DejaVuSansMono", "-fontsize", "16", "-quiet", "-e",
       "{paledit}"},
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"COLORTERM", "truecolor"}},
-     kAllChecks & ~kShellBack & ~kQuietAfter & ~kMouse},
+     kAllChecks & ~kShellBack & ~kQuietAfter},
     // The multiplexers in xterm, each with a configuration that leaves the whole 80×25 to the
     // program and ends with the terminal.
     {"tmux_in_xterm",
      {{"xterm", "xterm"}, {"tmux", "tmux"}},
      {XTERM, "tmux", "-S", "{folder}/tmux", "-f", "{folder}/tmux.conf", "new-session", "{paledit}"},
      {},
-     kAllChecks & ~kMouse},
+     kAllChecks},
     {"screen_in_xterm",
      {{"xterm", "xterm"}, {"screen", "screen"}},
      {XTERM, "screen", "-c", "{folder}/screenrc", "{paledit}"},
      {{"SCREENDIR", "{folder}/screens"}},
-     kAllChecks & ~kMouse},
+     kAllChecks},
 };
 #undef XTERM
 
