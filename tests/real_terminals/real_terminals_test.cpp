@@ -272,23 +272,32 @@ bool CellAllOf(const Look& look, int row, int column, Rgb8 color) {
   return true;
 }
 
-// Left: the selected colour with more red in bar and sample, one thumb on the red slider where
-// the value puts it (column 70 - value), and nothing right of the value's two digits.
+// The sliders show the colour of the sample: one thumb on each, at the column its value puts
+// it (70 - value), and nothing after the values' two digits. Where several blocks look alike
+// the sample names no colour, and nothing is judged.
+bool SlidersShowTheSample(const Look& look) {
+  if (Selected(look) < 0) return true;
+  Rgb8 sample = look.Sample();
+  const int channels[3] = {sample.r, sample.g, sample.b};
+  Rgb8 blank = look.Cell(kRedSliderRow + 1, 75);
+  for (int component = 0; component < 3; ++component) {
+    int row = kRedSliderRow + 2 * component;
+    int value = (channels[component] * 63 + 127) / 255;
+    if (ThumbsOn(look, row) != 1 || look.Cell(row, 70 - value) != look.Block(15)) return false;
+    for (int column = 74; column < 78; ++column) {
+      if (!CellAllOf(look, row, column, blank)) return false;
+    }
+  }
+  return true;
+}
+
+// Left: the selected colour with more red in bar and sample.
 bool MoreRed(const Look& now, const Look& before, const Look&) {
   int color = Selected(before);
-  if (color < 0 || now.Block(color).r <= before.Block(color).r ||
-      now.Sample() != now.Block(color) || ThumbsOn(now, kRedSliderRow) != 1) {
-    return false;
-  }
-  int value = (now.Block(color).r * 63 + 127) / 255;
-  Rgb8 blank = now.Cell(kRedSliderRow + 1, 75);
-  for (int column = 74; column < 78; ++column) {
-    if (!CellAllOf(now, kRedSliderRow, column, blank)) return false;
-  }
-  return now.Cell(kRedSliderRow, 70 - value) == now.Block(15);
+  return color >= 0 && now.Block(color).r > before.Block(color).r &&
+         now.Sample() == now.Block(color);
 }
-const Step kMoreRed = {{"Left"}, "more red, one thumb at its value, nothing after the number",
-                       MoreRed};
+const Step kMoreRed = {{"Left"}, "more red", MoreRed};
 
 bool NextSelected(const Look& now, const Look& before, const Look&) {
   return Selected(before) >= 0 && Selected(now) == (Selected(before) + 1) % 16;
@@ -628,12 +637,17 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
       bool shown = wait_for(
           std::chrono::steady_clock::now() + kEffectBound,
           [&](const Look& look) {
-            return (!step.frame_stays || FrameInPlace(look, start.grid)) &&
+            // Wherever the main screen stays, its sliders show the sample's colour.
+            return (!step.frame_stays ||
+                    (FrameInPlace(look, start.grid) && SlidersShowTheSample(look))) &&
                    step.expectation(look, before, start);
           },
           &now);
       if (!shown) SavePicture(now.picture, picture);
       EXPECT_TRUE(shown) << check.name << " in " << terminal.name << ": expected " << step.shows
+                         << (step.frame_stays && !SlidersShowTheSample(now)
+                                 ? ", with the sliders showing the sample's colour"
+                                 : "")
                          << "; before " << Describe(before) << "; now " << Describe(now);
       before = now;
     }
