@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
     const std::string mouse_off = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
     if (ours.last_step_output.find(mouse_off) != std::string::npos) {
       printf("  %-42s %8zu B\n", "  of it, the mouse reports off", mouse_off.size());
-      printf("  %-42s %8zu B %10s %9s   %s\n", "  the rest", ours.steps[kStepCount - 1] - mouse_off.size(),
-             "", "", "<= 40 B");
+      size_t rest = ours.steps[kStepCount - 1] - mouse_off.size();
+      printf("  %-42s %8zu B %10s %9s   %s\n", "  the rest", rest, "", "", "<= 40 B");
     }
     for (const Bytes* figures : {&ours, &theirs}) {
       const char* who = figures == &ours ? "paledit" : "ncurses";

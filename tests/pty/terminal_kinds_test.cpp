@@ -92,7 +92,7 @@ class OwnTerminfo : public ::testing::Test {
     ASSERT_NE(file, nullptr);
     fputs("paledit-own|a terminal of the tests,\n\tuse=xterm-256color, kf1=\\E[99~, RGB,\n", file);
     fputs("paledit-plain|a terminal without the short forms,\n\tuse=xterm-256color, bce@, ech@, "
-          "rep@,\n",
+          "rep@, hpa@, vpa@,\n",
           file);
     fclose(file);
     std::string compile = "tic -x -o " + directory_ + " " + source + " 2>&1";
@@ -124,12 +124,12 @@ TEST_F(OwnTerminfo, ItsTrueColourFlagIsUsedWhereThePaletteCannotBeSet) {
   EXPECT_EQ(blue.bg.rgb, (ptytest::Rgb{0, 0, 0xAA}));
 }
 
-// The sequences of the short forms in `bytes`: ECH, REP, EL.
+// The sequences of the short forms in `bytes`: ECH, REP, EL, CHA, VPA.
 int ShortForms(const std::string& bytes) {
   int count = 0;
   for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
     size_t end = bytes.find_first_not_of("0123456789", at + 2);
-    if (end != std::string::npos && strchr("XbK", bytes[end]) != nullptr) ++count;
+    if (end != std::string::npos && strchr("XbKGd", bytes[end]) != nullptr) ++count;
   }
   return count;
 }

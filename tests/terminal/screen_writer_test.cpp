@@ -65,11 +65,11 @@ void ExpectCellShows(Emulator& emulator, int row, int column, platform::Cell cel
 }
 
 const term::ShortForms kNoShortForms;
-const term::ShortForms kAllShortForms = {true, true, true, true};
+const term::ShortForms kAllShortForms = {true, true, true, true, true, true};
 
 // The short forms of each kind in `bytes`: ECH, REP, EL.
 struct FormsUsed {
-  int erase = 0, repeat = 0, erase_to_line_end = 0;
+  int erase = 0, repeat = 0, erase_to_line_end = 0, column_address = 0, row_address = 0;
 };
 FormsUsed CountForms(const std::string& bytes) {
   FormsUsed used;
@@ -79,6 +79,8 @@ FormsUsed CountForms(const std::string& bytes) {
     used.erase += bytes[end] == 'X';
     used.repeat += bytes[end] == 'b';
     used.erase_to_line_end += bytes[end] == 'K';
+    used.column_address += bytes[end] == 'G';
+    used.row_address += bytes[end] == 'd';
   }
   return used;
 }
@@ -161,6 +163,8 @@ TEST_P(ScreenWriterFormsTest, RandomEditsStayInStepWithTheEmulator) {
   EXPECT_EQ(used.erase > 0, short_forms);
   EXPECT_EQ(used.repeat > 0, short_forms);
   EXPECT_EQ(used.erase_to_line_end > 0, short_forms);
+  EXPECT_EQ(used.column_address > 0, short_forms);
+  EXPECT_EQ(used.row_address > 0, short_forms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ScreenWriterFormsTest,
@@ -208,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ShortestFormTest, ::testing::ValuesIn(kChanges
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenWriterTest, SgrCarriesOnlyWhatChangedAndMotionsAreShort) {
+  writer_.SetShortForms(kAllShortForms);
   Present();
   cells_[15][69] = MakeCell(0xB2, 0x08);
   cells_[15][70] = MakeCell(0xDB, 0xFF);

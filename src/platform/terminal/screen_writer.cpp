@@ -59,6 +59,9 @@ ShortForms ShortFormsFromTerminfo() {
   forms.erase_characters = terminfo::StringIs("ech", "\x1b[%p1%dX");
   forms.repeat = terminfo::StringIs("rep", "%p1%c\x1b[%p2%{1}%-%db");
   forms.erase_to_line_end = terminfo::StringIs("el", "\x1b[K");
+  // A VT100 or VT220 has neither; cursor positions, CR and the relative motions do instead.
+  forms.column_address = terminfo::StringIs("hpa", "\x1b[%i%p1%dG");
+  forms.row_address = terminfo::StringIs("vpa", "\x1b[%i%p1%dd");
   return forms;
 }
 
@@ -458,13 +461,13 @@ std::string ScreenWriter::MotionTo(Position from, Position to) const {
   if (down > 0) vertical = shorter(std::string(down, '\n'), Csi(down, 'B'));
   if (down == -1) vertical = "\x1bM";  // RI
   if (down < -1) vertical = Csi(-down, 'A');
-  if (down != 0) vertical = shorter(vertical, Csi(to.row + 1, 'd'));  // VPA
+  if (down != 0 && forms_.row_address) vertical = shorter(vertical, Csi(to.row + 1, 'd'));  // VPA
 
-  std::string horizontal = Csi(to.column + 1, 'G');  // CHA
+  std::string horizontal = to.column == 0 ? "\r" : "\r" + Csi(to.column, 'C');
+  if (forms_.column_address) horizontal = shorter(Csi(to.column + 1, 'G'), horizontal);  // CHA
   auto consider = [&](const std::string& candidate) {
     if (candidate.size() < horizontal.size()) horizontal = candidate;
   };
-  consider(to.column == 0 ? "\r" : "\r" + Csi(to.column, 'C'));
   if (from.column >= 0) {
     int right = to.column - from.column;
     if (right == 0) consider("");

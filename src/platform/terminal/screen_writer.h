@@ -47,6 +47,8 @@ struct ShortForms {
   bool erase_characters = false;      // ech: CSI n X blanks n cells, the cursor stays
   bool repeat = false;                // rep: CSI n b repeats the last character n times
   bool erase_to_line_end = false;     // el: CSI K
+  bool column_address = false;        // hpa: CSI n G moves to column n of the row
+  bool row_address = false;           // vpa: CSI n d moves to row n in the column
 };
 // What the terminal that TERM names promises; nothing where TERM has no description.
 ShortForms ShortFormsFromTerminfo();
