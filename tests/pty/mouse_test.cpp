@@ -269,12 +269,15 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, MouseReporting, ::testing::ValuesIn(kWaysOut),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Where terminfo names no mouse (kmous), nothing asks for reports; where it does, they are
-// asked for once, at start.
+// asked for once, at start; not in GNU screen, whose Escape would wait for the next key.
 TEST(MouseReporting, OnlyWhereTheTerminalReportsTheMouse) {
   const struct {
     const char* term;
     bool reports;
-  } terminals[] = {{"xterm-256color", true}, {"screen", true}, {"vt220", false}};
+  } terminals[] = {{"xterm-256color", true},
+                   {"rxvt-unicode-256color", true},
+                   {"screen", false},
+                   {"vt220", false}};
   for (const auto& kind : terminals) {
     ptytest::StartOptions options = VgaColours();
     options.term = kind.term;

@@ -243,3 +243,17 @@ TEST_F(Screen, InAWindowTooSmallTheNoticeShowsAndF10Leaves) {
   ASSERT_TRUE(terminal.Send(kF10));
   EXPECT_TRUE(terminal.WaitForText("BLUE", kTimeoutMs)) << terminal.ScreenText();
 }
+
+// screen holds a lone Escape for as long as its window takes mouse reports, until another key
+// comes: paledit asks for none there, and Escape turns the help's page at once.
+TEST_F(Screen, EscapeActsAtOnce) {
+  std::string screen = Found("screen");
+  if (screen.empty()) GTEST_SKIP() << "GNU screen is not installed";
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(screen, ptytest::StartOptions(), &terminal));
+  ASSERT_TRUE(terminal.Send("\x1bOP"));  // F1
+  ASSERT_TRUE(terminal.WaitForText("This Help Screen", kTimeoutMs)) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.WaitForQuiet(100));
+  ASSERT_TRUE(terminal.Send("\x1b"));
+  EXPECT_TRUE(terminal.WaitForText("Convert2Gray", kTimeoutMs)) << terminal.ScreenText();
+}

@@ -42,12 +42,7 @@ std::string Written(int master, int slave) {
   return bytes.substr(0, bytes.size() - mark.size());
 }
 
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-
 TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
-  // A terminal that reports the mouse (terminfo kmous), on a pseudo-terminal: not the Linux
-  // console, where only gpm would.
   setenv("TERM", "xterm-256color", 1);
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -58,9 +53,9 @@ TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
 
   // The alternate screen and keypad transmit where TERM has them.
   const std::string set = Capability("smcup", "rmcup", true) + "\x1b[?7l\x1b[?25l" +
-                          Capability("smkx", "rmkx", true) + kMouseOn;
-  const std::string undo = kMouseOff + Capability("smkx", "rmkx", false) +
-                           "\x1b[m\x1b[?25h\x1b[?7h" + Capability("smcup", "rmcup", false);
+                          Capability("smkx", "rmkx", true);
+  const std::string undo = Capability("smkx", "rmkx", false) + "\x1b[m\x1b[?25h\x1b[?7h" +
+                           Capability("smcup", "rmcup", false);
   ASSERT_TRUE(term::EnterModes(slave, slave));
   EXPECT_EQ(Written(master, slave), set);
   // One that an answer decided: set at once, undone first.

@@ -459,6 +459,19 @@ void AskForRoom() {
   term::AddMode(grow.c_str(), request(size.ws_row, size.ws_col).c_str());
 }
 
+// Mouse reports of presses and releases (1000), of motion with a button held (1002), in the
+// SGR form (1006), which has no limit on the position and says which button let go; where
+// terminfo names a mouse (kmous). One mode to a sequence: some emulators (libvterm 0.1, which
+// editors embed as their terminal) act on the first parameter of a DEC private mode sequence
+// only. The Linux console reports the mouse only through gpm, whose socket this is. GNU screen
+// (4.9), once a window asks for reports, holds a lone Escape until the next key comes, as if a
+// report might follow: there Escape matters more than the mouse.
+void AskForMouseReports() {
+  if (!terminfo::String("kmous") || term::FindMultiplexer() == term::Multiplexer::kScreen) return;
+  if (terminal.linux_console && access("/dev/gpmctl", F_OK) != 0) return;
+  term::AddMode("\x1b[?1000h\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+}
+
 bool Console() {
   term::ColorMode mode = terminal.writer.mode();
   return mode == term::ColorMode::kConsoleEscape || mode == term::ColorMode::kConsoleIoctl;
@@ -697,6 +710,7 @@ int term::RunProgramOnTerminal(int argc, char** argv, StartupFileConverter conve
     TrustAlternateScreen(modes.ModeReport(1049));
     AskForRoom();
   }
+  AskForMouseReports();
   terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
   // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
   // picture is the program's first screen, presented when it first waits.

@@ -42,14 +42,6 @@ volatile sig_atomic_t stop_requested;
 volatile sig_atomic_t continued;
 int wake_pipe[2] = {-1, -1};
 
-// The Linux console reports the mouse only through gpm, whose socket this is; without it the
-// console takes the modes for nothing.
-bool MouseReachesTerminal() {
-  int keyboard_type = 0;
-  bool linux_console = ioctl(input_fd, KDGKBTYPE, &keyboard_type) == 0;
-  return !linux_console || access("/dev/gpmctl", F_OK) == 0;
-}
-
 // In the order they are set; undone the other way round.
 const Mode kModes[] = {
     // The alternate screen: leaving it gives the shell's screen back, in the edited palette.
@@ -60,12 +52,6 @@ const Mode kModes[] = {
     // Keypad transmit: the keys terminfo names are the keys that come (st's Delete is
     // terminfo's kdch1 only in this mode).
     {"smkx", "rmkx", Mode::kFromTerminfo},
-    // Mouse reports of presses and releases (1000), of motion with a button held (1002), in
-    // the SGR form (1006), which has no limit on the position and says which button let go.
-    // One mode to a sequence: some emulators (libvterm 0.1, which editors embed as their
-    // terminal) act on the first parameter of a DEC private mode sequence only.
-    {"\x1b[?1000h\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l\x1b[?1000l", Mode::kBytes,
-     "kmous", MouseReachesTerminal},
 };
 
 const char* Resolve(const char* text, Mode::Source source) {
@@ -86,10 +72,6 @@ void ResolveModes() {
   const char* undos[sizeof kModes / sizeof kModes[0]];
   size_t used = 0;
   for (const Mode& mode : kModes) {
-    if (mode.only_with && !terminfo::Flag(mode.only_with) && !terminfo::String(mode.only_with)) {
-      continue;
-    }
-    if (mode.only_if && !mode.only_if()) continue;
     const char* set = Resolve(mode.set, mode.source);
     const char* undo = Resolve(mode.undo, mode.source);
     if (!set || !undo) continue;

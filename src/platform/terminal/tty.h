@@ -20,16 +20,13 @@ namespace term {
 //   {"\x1b[?7l", "\x1b[?7h"}                      the bytes that set it and those that undo it
 //   {"smkx", "rmkx", kFromTerminfo}               terminfo capabilities holding them; left out
 //                                                 where the terminal has either one missing
-//   {"\x1b[?1036h", "\x1b[?1036l", kBytes, "km"}  only where terminfo has this capability
-//                                                 (a flag, or a string)
-//   {..., kBytes, nullptr, Predicate}             only where Predicate says so, asked once
+// A mode that depends on what the terminal is or answers is added once that is known
+// (AddMode), and from then on is part of the list.
 struct TerminalMode {
   enum Source : uint8_t { kBytes, kFromTerminfo };
   const char* set;
   const char* undo;
   Source source = kBytes;
-  const char* only_with = nullptr;
-  bool (*only_if)() = nullptr;
 };
 
 // Saves the terminal's line modes, switches `input` to raw input (no echo, no line editing,
