@@ -217,8 +217,9 @@ enum CheckId : unsigned {
   kShellBack = 1u << 6,
   kMouse = 1u << 7,
   kQuietAfter = 1u << 8,  // needs kShellBack before it
+  kWindowsGiveBack = 1u << 9,
 };
-constexpr unsigned kAllChecks = (1u << 9) - 1;
+constexpr unsigned kAllChecks = (1u << 10) - 1;
 
 struct Check {
   CheckId id;
@@ -299,6 +300,26 @@ bool MoreRed(const Look& now, const Look& before, const Look&) {
 }
 const Step kMoreRed = {{"Left"}, "more red", MoreRed};
 
+// A window over the main screen: a picture unlike the one before and the one at start.
+bool WindowOver(const Look& now, const Look& before, const Look& start) {
+  return now.picture.pixels != before.picture.pixels &&
+         now.picture.pixels != start.picture.pixels;
+}
+// Every pixel as at start, what the windows covered given back and nothing of them left: to
+// within a glyph's antialiased edge, which a terminal draws a shade apart (up to 26h was seen)
+// when it draws the cells beside it in another order. A glyph missing or left over differs by
+// its whole colour.
+bool AsAtStart(const Look& now, const Look&, const Look& start) {
+  if (now.picture.pixels.size() != start.picture.pixels.size()) return false;
+  for (size_t i = 0; i < now.picture.pixels.size(); ++i) {
+    Rgb8 a = now.picture.pixels[i], b = start.picture.pixels[i];
+    if (std::abs(a.r - b.r) > 0x40 || std::abs(a.g - b.g) > 0x40 || std::abs(a.b - b.b) > 0x40) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool NextSelected(const Look& now, const Look& before, const Look&) {
   return Selected(before) >= 0 && Selected(now) == (Selected(before) + 1) % 16;
 }
@@ -331,6 +352,18 @@ const Check kChecks[] = {
        }}}},
     // The red slider is row 15, from column 7 (value 63) to 70 (value 0): let go at column 39,
     // the value is 31, in the terminal's palette 7Dh, and the thumb is there.
+    // Before anything is edited, so that the screen as at start is the one to come back to.
+    {kWindowsGiveBack,
+     "windows_give_back",
+     {{{"F1"}, "the help's first page over the main screen", WindowOver, false},
+      {{"Escape"}, "its second page", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"F9"}, "the ASCII chart", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"alt+c"}, "the colour chart", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"F8"}, "the list of grey palettes", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart}}},
     {kMouse,
      "mouse",
      {{{},
@@ -485,11 +518,12 @@ const TerminalCase kTerminals[] = {
      {XTERM, "tmux", "-S", "{folder}/tmux", "-f", "{folder}/tmux.conf", "new-session", "{paledit}"},
      {},
      kAllChecks},
+    // No mouse in screen: while a window takes mouse reports, screen holds a lone Escape.
     {"screen_in_xterm",
      {{"xterm", "xterm"}, {"screen", "screen"}},
      {XTERM, "screen", "-c", "{folder}/screenrc", "{paledit}"},
      {{"SCREENDIR", "{folder}/screens"}},
-     kAllChecks},
+     kAllChecks & ~kMouse},
 };
 #undef XTERM
 
