@@ -205,6 +205,9 @@ struct Step {
   // for "every colour grey".
   bool frame_stays = true;
   std::vector<Pointer> pointer = {};  // after the keys
+  // The terminal's window resized to this share of its size at start, after the pointer; 0
+  // leaves it as it is.
+  double window_share = 0;
 };
 
 enum CheckId : unsigned {
@@ -218,8 +221,9 @@ enum CheckId : unsigned {
   kMouse = 1u << 7,
   kQuietAfter = 1u << 8,  // needs kShellBack before it
   kWindowsGiveBack = 1u << 9,
+  kResize = 1u << 10,
 };
-constexpr unsigned kAllChecks = (1u << 10) - 1;
+constexpr unsigned kAllChecks = (1u << 11) - 1;
 
 struct Check {
   CheckId id;
@@ -320,6 +324,11 @@ bool AsAtStart(const Look& now, const Look&, const Look& start) {
   return true;
 }
 
+bool NoColorBar(const Look& now, const Look&, const Look&) {
+  Grid grid;
+  return !LocateGrid(now.picture, &grid);
+}
+
 bool NextSelected(const Look& now, const Look& before, const Look&) {
   return Selected(before) >= 0 && Selected(now) == (Selected(before) + 1) % 16;
 }
@@ -364,6 +373,12 @@ const Check kChecks[] = {
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"F8"}, "the list of grey palettes", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart}}},
+    // Smaller than the picture, then as large again: the picture comes back whole, all of it
+    // drawn anew.
+    {kResize,
+     "resize",
+     {{{}, "the notice instead of the picture", NoColorBar, false, {}, 0.6},
+      {{}, "the main screen back as at start", AsAtStart, true, {}, 1.0}}},
     {kMouse,
      "mouse",
      {{{},
@@ -497,11 +512,14 @@ const TerminalCase kTerminals[] = {
      // No GPU here: Mesa's software renderer.
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}},
      kAllChecks},
+    // mlterm, resized while the alternate screen shows, loses what its other screen held (a
+    // shell's line before `printf '\033[?1049h'` is gone after `\033[?1049l`): with the resize
+    // the shell's line could not come back.
     {"mlterm",
      {{"mlterm", "mlterm"}},
      {"mlterm", "--geometry", "80x25+0+0", "--fontsize", "16", "-e", "{paledit}"},
      {{"HOME", "{folder}"}},  // so that no settings of the user's own are read
-     kAllChecks},
+     kAllChecks & ~kResize},
     // zutty answers palette queries but does not show palette changes: it is drawn in direct
     // colour, as the start-up's proof finds, 24-bit as it takes (it does not say so itself),
     // and the shell's own colours stay as they are.
@@ -649,6 +667,8 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
   ASSERT_TRUE(framed) << "no main frame in " << terminal.name << " within the bound: "
                       << (start.grid.cell_width > 0 ? Describe(start) : "no colour bar found");
   ASSERT_TRUE(x.FocusTopWindow());
+  int start_width = 0, start_height = 0;
+  ASSERT_TRUE(x.TopWindowSize(&start_width, &start_height));
 
   Look before = start;
   for (const Check& check : kChecks) {
@@ -665,6 +685,10 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
         x.MovePointer(static_cast<int>(grid.left + (pointer.column + 0.5) * grid.cell_width),
                       static_cast<int>(grid.top + (pointer.row + 0.5) * grid.cell_height));
         if (pointer.action != Pointer::kMove) x.PointerButton(1, pointer.action == Pointer::kPress);
+      }
+      if (step.window_share > 0) {
+        ASSERT_TRUE(x.ResizeTopWindow(static_cast<int>(start_width * step.window_share),
+                                      static_cast<int>(start_height * step.window_share)));
       }
       Look now;
       now.grid = start.grid;

@@ -25,10 +25,10 @@ XClient::~XClient() {
   if (display_) XCloseDisplay(display_);
 }
 
-bool XClient::FocusTopWindow() {
+unsigned long XClient::TopWindow() {
   Window root = DefaultRootWindow(display_), parent, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return false;
+  if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
   Window best = 0;
   long best_area = 0;
   for (unsigned i = 0; i < count; ++i) {
@@ -42,10 +42,32 @@ bool XClient::FocusTopWindow() {
     }
   }
   if (children) XFree(children);
+  return best;
+}
+
+bool XClient::FocusTopWindow() {
+  Window best = TopWindow();
   if (!best) return false;
   // No window manager runs: the pointer goes inside too, for terminals that follow it.
   XWarpPointer(display_, 0, best, 0, 0, 0, 0, 10, 10);
   XSetInputFocus(display_, best, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+  return true;
+}
+
+bool XClient::TopWindowSize(int* width, int* height) {
+  Window top = TopWindow();
+  XWindowAttributes attributes;
+  if (!top || !XGetWindowAttributes(display_, top, &attributes)) return false;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
+bool XClient::ResizeTopWindow(int width, int height) {
+  Window top = TopWindow();
+  if (!top) return false;
+  XResizeWindow(display_, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
   return true;
 }

@@ -35,6 +35,11 @@ class XClient {
 
   // Gives the keyboard to the largest window on the screen; false while none is shown.
   bool FocusTopWindow();
+  // The largest window's size in pixels; false while none is shown.
+  bool TopWindowSize(int* width, int* height);
+  // Resizes the largest window, as a hand dragging its corner does: no window manager runs,
+  // so the size asked for is the size it gets.
+  bool ResizeTopWindow(int width, int height);
   // Presses and lets go of one key, with the modifiers before it: "F6", "Delete", "alt+g".
   // False, with the reason, for a name the display's keyboard does not have.
   bool Press(const std::string& chord, std::string* error);
@@ -46,5 +51,7 @@ class XClient {
   Picture Take(int width, int height);
 
  private:
+  unsigned long TopWindow();  // the largest viewable window, or 0
+
   _XDisplay* display_ = nullptr;
 };
