@@ -205,9 +205,11 @@ struct Step {
   // for "every colour grey".
   bool frame_stays = true;
   std::vector<Pointer> pointer = {};  // after the keys
-  // The terminal's window resized to this share of its size at start, after the pointer; 0
-  // leaves it as it is.
-  double window_share = 0;
+  // The terminal's window resized to this share of its width at start, after the pointer; 0
+  // leaves it as it is. Only the width: a terminal keeps its cursor's row on the screen when
+  // it grows shorter, and pushes the lines above it out of its other screen too (xterm and
+  // st move the shell's line into the scrollback so).
+  double window_width_share = 0;
 };
 
 enum CheckId : unsigned {
@@ -372,8 +374,12 @@ const Check kChecks[] = {
       {{"alt+c"}, "the colour chart", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"F8"}, "the list of grey palettes", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"alt+k"}, "the contrast page", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"alt+p"}, "the preview page", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart}}},
-    // Smaller than the picture, then as large again: the picture comes back whole, all of it
+    // Narrower than the picture, then as wide again: the picture comes back whole, all of it
     // drawn anew.
     {kResize,
      "resize",
@@ -513,8 +519,8 @@ const TerminalCase kTerminals[] = {
      {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CONFIG_DIRECTORY", "{folder}"}},
      kAllChecks},
     // mlterm, resized while the alternate screen shows, loses what its other screen held (a
-    // shell's line before `printf '\033[?1049h'` is gone after `\033[?1049l`): with the resize
-    // the shell's line could not come back.
+    // shell's line before `printf '\033[?1049h'` is gone after `\033[?1049l`): after the
+    // resize the shell's line could not come back.
     {"mlterm",
      {{"mlterm", "mlterm"}},
      {"mlterm", "--geometry", "80x25+0+0", "--fontsize", "16", "-e", "{paledit}"},
@@ -686,9 +692,9 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
                       static_cast<int>(grid.top + (pointer.row + 0.5) * grid.cell_height));
         if (pointer.action != Pointer::kMove) x.PointerButton(1, pointer.action == Pointer::kPress);
       }
-      if (step.window_share > 0) {
-        ASSERT_TRUE(x.ResizeTopWindow(static_cast<int>(start_width * step.window_share),
-                                      static_cast<int>(start_height * step.window_share)));
+      if (step.window_width_share > 0) {
+        ASSERT_TRUE(x.ResizeTopWindow(static_cast<int>(start_width * step.window_width_share),
+                                      start_height));
       }
       Look now;
       now.grid = start.grid;
