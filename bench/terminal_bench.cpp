@@ -122,18 +122,21 @@ ptytest::Palette VgaDefaultPalette() {
 struct Step {
   const char* name;
   const char* key;  // nullptr: a resize to 100 × 30
-  const char* goal;
+  size_t at_most;   // bytes; 0: no goal
+  double fewer;     // at least this many times fewer bytes than ncurses; 0: no goal
 };
 const Step kSteps[] = {
-    {"Left (one colour and the slider)", "\x1b[D", "<= 60 B"},
-    {"Right", "\x1b[C", "<= 60 B"},
-    {"PgUp (three sliders)", "\x1b[5~", ""},
-    {"Down (next slider)", "\x1b[B", ""},
-    {"Del (the sample takes the next colour)", "\x1b[3~", "<= 200 B"},
-    {"Ins", "\x1b[2~", "<= 200 B"},
-    {"full repaint after a resize to 100 x 30", nullptr, "<= 2600 B"},
-    {"F10", "\x1b[21~", ""},
+    {"Left (one colour and the slider)", "\x1b[D", 60, 0},
+    {"Right", "\x1b[C", 60, 0},
+    {"PgUp (three sliders)", "\x1b[5~", 0, 0},
+    {"Down (next slider)", "\x1b[B", 0, 0},
+    {"Del (the sample takes the next colour)", "\x1b[3~", 200, 3.9},
+    {"Ins", "\x1b[2~", 200, 3.9},
+    {"full repaint after a resize to 100 x 30", nullptr, 2600, 1.6},
+    {"F10", "\x1b[21~", 0, 0},
 };
+// F10 but for turning the mouse reports off, where the terminal reports the mouse.
+constexpr size_t kF10WithoutMouseAtMost = 40;
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
 struct Bytes {
@@ -220,32 +223,45 @@ std::string Ratio(size_t ours, size_t theirs) {
   return text;
 }
 
-void ByteRow(const char* what, size_t ours, size_t theirs, const char* goal) {
-  printf("  %-42s %8zu B %8zu B %9s   %s\n", what, ours, theirs, Ratio(ours, theirs).c_str(), goal);
+// One row of the table; false, with the row marked, where it misses its goal.
+bool ByteRow(const char* what, size_t ours, size_t theirs, size_t at_most, double fewer) {
+  std::string goal;
+  if (at_most > 0) goal = "<= " + std::to_string(at_most) + " B";
+  if (fewer > 0) goal += (goal.empty() ? ">= " : ", >= ") + Number(fewer, "x fewer");
+  bool met = (at_most == 0 || ours <= at_most) &&
+             (fewer == 0 || (ours > 0 && theirs >= fewer * static_cast<double>(ours)));
+  printf("  %-42s %8zu B %8zu B %9s   %s%s\n", what, ours, theirs, Ratio(ours, theirs).c_str(),
+         goal.c_str(), met ? "" : "   MISSED");
+  return met;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) binary = argv[1];
+  // --bytes: the byte counts alone, exit status 1 where one misses its goal (they depend on
+  // nothing but the program, so the tests run them too); the timings only without it.
+  bool bytes_only = argc > 1 && strcmp(argv[1], "--bytes") == 0;
+  if (argc > (bytes_only ? 2 : 1)) binary = argv[bytes_only ? 2 : 1];
   printf("paledit on a pseudo-terminal (%s)\n\n", binary);
 
   // Bytes: paledit against the ncurses program, the same screens and changes in one run.
+  bool met = true;
   {
     Bytes ours, theirs;
     if (!MeasureBytes(binary, &ours) || !MeasureBytes(NCURSES_REFERENCE_BINARY, &theirs)) return 1;
     printf("  %-42s %10s %10s %9s   %s\n", "bytes for", "paledit", "ncurses", "ncurses/", "goal");
     printf("  %-42s %10s %10s %9s\n", "", "", "", "paledit");
-    ByteRow("start-up palette queries", ours.queries, theirs.queries, "");
-    char goal[64];
+    ByteRow("start-up palette queries", ours.queries, theirs.queries, 0, 0);
+    // The first frame is no larger than a full repaint and the queries.
     size_t repaint = ours.steps[kStepCount - 2];
-    snprintf(goal, sizeof goal, "<= %zu B (a full repaint and the queries)",
-             repaint + ours.queries);
-    ByteRow("first frame, queries included", ours.first_frame, theirs.first_frame, goal);
+    met &= ByteRow("first frame, queries included", ours.first_frame, theirs.first_frame,
+                   repaint + ours.queries, 0);
     for (size_t i = 0; i < kStepCount; ++i) {
-      ByteRow(kSteps[i].name, ours.steps[i], theirs.steps[i], kSteps[i].goal);
+      met &= ByteRow(kSteps[i].name, ours.steps[i], theirs.steps[i], kSteps[i].at_most,
+                     kSteps[i].fewer);
       if (ours.texts[i] != theirs.texts[i]) {
         printf("    (the two screens differ after this step: no comparison)\n");
+        met = false;
       }
     }
     // Where the terminal reports the mouse, the way out turns the reports off as well.
@@ -253,7 +269,7 @@ int main(int argc, char** argv) {
     if (ours.last_step_output.find(mouse_off) != std::string::npos) {
       printf("  %-42s %8zu B\n", "  of it, the mouse reports off", mouse_off.size());
       size_t rest = ours.steps[kStepCount - 1] - mouse_off.size();
-      printf("  %-42s %8zu B %10s %9s   %s\n", "  the rest", rest, "", "", "<= 40 B");
+      met &= ByteRow("  the rest", rest, 0, kF10WithoutMouseAtMost, 0);
     }
     for (const Bytes* figures : {&ours, &theirs}) {
       const char* who = figures == &ours ? "paledit" : "ncurses";
@@ -266,8 +282,9 @@ int main(int argc, char** argv) {
     }
     printf("  (the kernel counts every write, also the note a signal handler leaves in the\n"
            "  program's own wake-up pipe)\n");
-    printf("\n  %-52s %10s   %s\n", "measure", "value", "goal");
   }
+  if (bytes_only) return met ? 0 : 1;
+  printf("\n  %-52s %10s   %s\n", "measure", "value", "goal");
 
   // Start-up time, fork and exec included.
   const int kRuns = 11;

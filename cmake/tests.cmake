@@ -55,8 +55,9 @@ target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paled
 add_dependencies(pty_tests paledit colorbar fatal_exit_in_terminal)
 gtest_discover_tests(pty_tests NO_PRETTY_VALUES)
 
-# Measurements of the terminal program, printed beside their goals (bench/run.sh); not a test.
-# Its yardstick: paledit's screens on the virtual PC, drawn by ncurses.
+# Measurements of the terminal program, printed beside their goals (bench/run.sh). Its
+# yardstick: paledit's screens on the virtual PC, drawn by ncurses. The byte counts depend on
+# nothing but the programs, so they are a test as well; the timings are not.
 find_library(NCURSESW_LIBRARY ncursesw REQUIRED)
 add_executable(ncurses_reference bench/ncurses_reference.cpp)
 target_link_libraries(ncurses_reference PRIVATE paledit_app virtual_pc terminal_platform
@@ -67,6 +68,7 @@ target_include_directories(terminal_bench PRIVATE tests)
 target_compile_definitions(terminal_bench PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
   NCURSES_REFERENCE_BINARY="$<TARGET_FILE:ncurses_reference>")
 add_dependencies(terminal_bench paledit ncurses_reference)
+add_test(NAME frame_bytes_within_their_goals COMMAND terminal_bench --bytes)
 
 include(cmake/dos_tests.cmake)
 include(cmake/file_formats.cmake)

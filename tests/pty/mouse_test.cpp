@@ -38,12 +38,8 @@ std::string WheelDown(int row, int column) { return Report(65, row, column, 'M')
 
 // A terminal whose palette is the VGA's, so that the numbers read at start are its own.
 ptytest::StartOptions VgaColours() {
-  platform::VgaModel vga;
-  vga.Reset();
-  platform::Rgb6 shown[16];
-  for (int color = 0; color < 16; ++color) shown[color] = vga.ShownColor(color);
   ptytest::StartOptions options;
-  options.palette = ptytest::TerminalPaletteOf(shown);
+  options.palette = ptytest::VgaDefaultPalette();
   return options;
 }
 

@@ -26,6 +26,15 @@ inline Palette TerminalPaletteOf(const platform::Rgb6 (&colors)[16]) {
   return palette;
 }
 
+// The terminal's palette when it shows what a freshly set VGA shows.
+inline Palette VgaDefaultPalette() {
+  platform::VgaModel vga;
+  vga.Reset();
+  platform::Rgb6 colors[16];
+  for (int color = 0; color < 16; ++color) colors[color] = vga.ShownColor(color);
+  return TerminalPaletteOf(colors);
+}
+
 // The three numbers beside the red, green and blue sliders, three cells each.
 inline std::string SliderNumbers(const PtyTerminal& terminal) {
   std::string numbers;

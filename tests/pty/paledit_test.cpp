@@ -63,16 +63,6 @@ using ptytest::ToTerminal;
 // A terminal's 8-bit component as the nearest 6-bit DAC value.
 uint8_t To6(uint8_t value) { return static_cast<uint8_t>(lround(value * 63.0 / 255.0)); }
 
-// The terminal palette that shows what a freshly set VGA shows, slot by slot.
-ptytest::Palette VgaDefaultPalette() {
-  platform::VgaModel vga;
-  vga.Reset();
-  ptytest::Palette palette;
-  for (int color = 0; color < 16; ++color) {
-    palette[term::AnsiSlot(color)] = ToTerminal(vga.ShownColor(color));
-  }
-  return palette;
-}
 
 std::string Hex(uint32_t value) {
   std::ostringstream text;
@@ -375,7 +365,7 @@ class EditPtyTest : public ::testing::TestWithParam<Edit> {};
 
 TEST_P(EditPtyTest, SendsTheChangedSlotAlone) {
   ptytest::StartOptions options;
-  options.palette = VgaDefaultPalette();
+  options.palette = ptytest::VgaDefaultPalette();
   Twin twin(options);
   ASSERT_TRUE(twin.Start());
   ASSERT_TRUE(twin.Press(GetParam().keys));

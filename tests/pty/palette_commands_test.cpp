@@ -72,19 +72,18 @@ INSTANTIATE_TEST_SUITE_P(Commands, PaletteCommandsPtyTest, ::testing::ValuesIn(k
 
 TEST(PaletteCommandsPty, AltGTurnsTheTerminalsColoursGrey) {
   // Start from the VGA default palette, so that the greys are those of the default colours.
-  platform::VgaModel vga;
-  vga.Reset();
-  platform::Rgb6 start[16];
-  for (int color = 0; color < 16; ++color) start[color] = vga.ShownColor(color);
   ptytest::StartOptions options;
-  options.palette = TerminalPaletteOf(start);
+  options.palette = ptytest::VgaDefaultPalette();
   ptytest::PtyTerminal terminal;
   ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
   ASSERT_TRUE(terminal.WaitForText("Color (0) Black", 3000));
   ASSERT_TRUE(terminal.Send("\x1bg"));  // Alt-G
+  platform::VgaModel vga;
+  vga.Reset();
   platform::Rgb6 grey[16];
   for (int color = 0; color < 16; ++color) {
-    grey[color] = Gray(platform::GrayOf(start[color].red, start[color].green, start[color].blue));
+    platform::Rgb6 start = vga.ShownColor(color);
+    grey[color] = Gray(platform::GrayOf(start.red, start.green, start.blue));
   }
   ptytest::Palette expected = TerminalPaletteOf(grey);
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.palette() == expected; }, 3000));
