@@ -133,10 +133,8 @@ const Step kSteps[] = {
     {"Del (the sample takes the next colour)", "\x1b[3~", 200, 3.9},
     {"Ins", "\x1b[2~", 200, 3.9},
     {"full repaint after a resize to 100 x 30", nullptr, 2600, 1.6},
-    {"F10", "\x1b[21~", 0, 0},
+    {"F10 (alternate screen shown)", "\x1b[21~", 40, 0},
 };
-// F10 but for turning the mouse reports off, where the terminal reports the mouse.
-constexpr size_t kF10WithoutMouseAtMost = 40;
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
 struct Bytes {
@@ -145,7 +143,6 @@ struct Bytes {
   // The text on the screen after each step, full blocks as blanks: both programs must show
   // the same, or the comparison means nothing.
   std::string texts[kStepCount];
-  std::string last_step_output;  // what the way out wrote
   // Where the kernel's count of written bytes says otherwise than the pseudo-terminal.
   std::vector<std::string> disagreements;
 };
@@ -205,7 +202,6 @@ bool MeasureBytes(const char* program, Bytes* bytes) {
     terminal.WaitForQuiet(100);
     bytes->steps[i] = terminal.OutputSinceMark().size();
     bytes->texts[i] = TextWithBlocksAsBlanks(terminal);
-    bytes->last_step_output = terminal.OutputSinceMark();
     long long now_written = WrittenBytes(terminal.pid());
     if (now_written >= 0 && now_written - written != static_cast<long long>(bytes->steps[i])) {
       bytes->disagreements.push_back(std::string(kSteps[i].name) + " (" +
@@ -263,13 +259,6 @@ int main(int argc, char** argv) {
         printf("    (the two screens differ after this step: no comparison)\n");
         met = false;
       }
-    }
-    // Where the terminal reports the mouse, the way out turns the reports off as well.
-    const std::string mouse_off = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-    if (ours.last_step_output.find(mouse_off) != std::string::npos) {
-      printf("  %-42s %8zu B\n", "  of it, the mouse reports off", mouse_off.size());
-      size_t rest = ours.steps[kStepCount - 1] - mouse_off.size();
-      met &= ByteRow("  the rest", rest, 0, kF10WithoutMouseAtMost, 0);
     }
     for (const Bytes* figures : {&ours, &theirs}) {
       const char* who = figures == &ours ? "paledit" : "ncurses";

@@ -15,8 +15,12 @@
 namespace {
 
 constexpr int kTimeoutMs = 3000;
-const char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// As asked of a terminal that says it knows the motion reports (1002), as libvterm does.
+const char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
+// Of one that does not say: the presses alone (1000) first, which it may know instead.
+const char kPressesFirstOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+const char kPressesFirstOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // SGR reports (ESC [ < button ; column ; row M, m when let go), at 1-based screen cells.
 std::string Report(int code, int row, int column, char final_byte) {
@@ -269,22 +273,34 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, MouseReporting, ::testing::ValuesIn(kWaysOut),
 TEST(MouseReporting, OnlyWhereTheTerminalReportsTheMouse) {
   const struct {
     const char* term;
-    bool reports;
-  } terminals[] = {{"xterm-256color", true},
-                   {"rxvt-unicode-256color", true},
-                   {"screen", false},
-                   {"vt220", false}};
+    bool says_it_knows_motion;  // answers DECRQM 1002
+    const char* on;             // nullptr: no reports asked for
+    const char* off;
+  } terminals[] = {{"xterm-256color", true, kMouseOn, kMouseOff},
+                   {"xterm-256color", false, kPressesFirstOn, kPressesFirstOff},
+                   {"rxvt-unicode-256color", true, kMouseOn, kMouseOff},
+                   {"screen", true, nullptr, nullptr},
+                   {"vt220", true, nullptr, nullptr}};
   for (const auto& kind : terminals) {
+    SCOPED_TRACE(std::string(kind.term) + (kind.says_it_knows_motion ? "" : ", 1002 unknown"));
     ptytest::StartOptions options = VgaColours();
     options.term = kind.term;
+    options.report_mouse_motion = kind.says_it_knows_motion;
     ptytest::PtyTerminal terminal;
-    ASSERT_TRUE(Started(terminal, options)) << kind.term;
+    ASSERT_TRUE(Started(terminal, options));
+    std::string start = terminal.OutputSinceMark();
+    terminal.Mark();
     ASSERT_TRUE(terminal.Send("\x1b[21~"));
-    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs)) << kind.term;
-    EXPECT_EQ(terminal.OutputSinceMark().find(kMouseOn) != std::string::npos, kind.reports)
-        << kind.term;
-    EXPECT_EQ(terminal.OutputSinceMark().find(kMouseOff) != std::string::npos, kind.reports)
-        << kind.term;
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs));
+    std::string leaving = terminal.OutputSinceMark();
+    if (kind.on == nullptr) {
+      EXPECT_EQ(start.find("\x1b[?100"), std::string::npos) << ptytest::EscapeBytes(start);
+      EXPECT_EQ(leaving.find("\x1b[?100"), std::string::npos) << ptytest::EscapeBytes(leaving);
+    } else {
+      EXPECT_NE(start.find(kind.on), std::string::npos) << ptytest::EscapeBytes(start);
+      EXPECT_EQ(start.find("\x1b[?1000h") != std::string::npos, !kind.says_it_knows_motion);
+      EXPECT_NE(leaving.find(kind.off), std::string::npos) << ptytest::EscapeBytes(leaving);
+    }
   }
 }
 

@@ -600,6 +600,11 @@ void PtyTerminal::FeedEmulator(const char* data, size_t len) {
     replies_.replace(report, unknown_1049.size(),
                      alt_screen_ ? "\x1b[?1049;1$y" : "\x1b[?1049;2$y");
   }
+  const std::string known_1002 = "\x1b[?1002;2$y";
+  report = replies_.find(known_1002);
+  if (report != std::string::npos && !options_.report_mouse_motion) {
+    replies_.replace(report, known_1002.size(), "\x1b[?1002;0$y");
+  }
   if (requested_rows_ > 0) {
     Resize(requested_rows_, requested_cols_);
     requested_rows_ = requested_cols_ = 0;

@@ -61,6 +61,9 @@ struct StartOptions {
   // True answers DECRQM of the alternate screen (1049) as xterm does, from whether it is on;
   // false gives libvterm's own 0 (not recognised), as from a terminal that does not say.
   bool report_alternate_screen = true;
+  // True answers DECRQM of the mouse's motion reports (1002) as libvterm does, reset; false
+  // says 0 (not recognised), as a terminal that knows the presses alone might.
+  bool report_mouse_motion = true;
   // True behaves like xterm with its window operations allowed: CSI 8 ; rows ; columns t
   // resizes it.
   bool take_size_requests = false;

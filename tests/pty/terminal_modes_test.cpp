@@ -13,9 +13,10 @@
 namespace {
 
 constexpr int kTimeoutMs = 3000;
-// xterm-256color's smcup, rmcup, smkx and rmkx.
-const char kSmcup[] = "\x1b[?1049h\x1b[22;0;0t";
-const char kRmcup[] = "\x1b[?1049l\x1b[23;0;0t";
+// xterm-256color's smcup and rmcup but for the title stack, which the program leaves alone,
+// and its smkx and rmkx.
+const char kSmcup[] = "\x1b[?1049h";
+const char kRmcup[] = "\x1b[?1049l";
 const char kSmkx[] = "\x1b[?1h\x1b=";
 const char kRmkx[] = "\x1b[?1l\x1b>";
 const char kDel[] = "\x1b[3~";
@@ -58,6 +59,7 @@ TEST(TerminalModes, EveryWayOutGivesTheShellsScreenBackInTheEditedPalette) {
     std::string start = terminal.OutputSinceMark();
     EXPECT_TRUE(Has(start, kSmcup)) << ptytest::EscapeBytes(start);
     EXPECT_TRUE(Has(start, kSmkx)) << ptytest::EscapeBytes(start);
+    EXPECT_FALSE(Has(start, "\x1b[22;")) << "no title pushed, for none is set";
 
     ASSERT_TRUE(terminal.Send(std::string(kDel) + kLeft));  // colour 1's red one up
     ptytest::Rgb edited_blue{0x04, 0x00, 0xef};             // from xterm's #0000ee
@@ -83,6 +85,30 @@ TEST(TerminalModes, EveryWayOutGivesTheShellsScreenBackInTheEditedPalette) {
         << "said on the shell's screen";
     EXPECT_TRUE(terminal.CursorVisible());
     EXPECT_EQ(terminal.palette()[4], edited_blue) << "the shell's blue is the edited one";
+  }
+}
+
+// A terminal that wraps as soon as a character fills the last column (am without xenl, as
+// terminfo's ansi) would scroll the picture at its bottom-right cell: autowrap is off while the
+// program runs there, and on again on the way out. One that waits for the next character is
+// left as it is.
+TEST(TerminalModes, AutowrapIsOffOnlyWhereTheLastCellWouldScroll) {
+  const struct {
+    const char* term;
+    bool autowrap_off;
+  } terminals[] = {{"ansi", true}, {"xterm-256color", false}, {"linux", false}};
+  for (const auto& kind : terminals) {
+    SCOPED_TRACE(kind.term);
+    ptytest::StartOptions options;
+    options.term = kind.term;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(StartAfterTheShell(&terminal, options));
+    EXPECT_EQ(Has(terminal.OutputSinceMark(), "\x1b[?7l"), kind.autowrap_off);
+    terminal.Mark();
+    ASSERT_TRUE(terminal.Send("\x1b[21~"));  // F10
+    ASSERT_TRUE(terminal.WaitForExit(kTimeoutMs).has_value());
+    EXPECT_EQ(Has(terminal.OutputSinceMark(), "\x1b[?7h"), kind.autowrap_off)
+        << ptytest::EscapeBytes(terminal.OutputSinceMark());
   }
 }
 

@@ -77,7 +77,6 @@ TEST_P(DeadlySignalTest, RestoresTheTerminalFirst) {
   EXPECT_TRUE(ptytest::ModesAsAtStart(terminal));
   EXPECT_TRUE(terminal.CursorVisible());
   const std::string& output = terminal.OutputSinceMark();
-  EXPECT_NE(output.find("\x1b[?7h"), std::string::npos) << "autowrap on";
   EXPECT_NE(output.find("\x1b[m"), std::string::npos) << "the terminal's own attributes";
   EXPECT_EQ(output.find("\x1b]4;"), std::string::npos) << "the palette stays as edited";
 }

@@ -92,9 +92,9 @@ class ScreenWriterTest : public ::testing::Test {
     vga_.blinking = false;
     Fill(0, 0, 2000, MakeCell(' ', 0x07));
     for (int color = 0; color < 16; ++color) writer_.AssumePalette(color, vga_.ShownColor(color));
-    // Autowrap is off while the program runs: a scroll from the bottom-right cell would show
-    // as a shifted picture.
-    emulator_.Feed("\x1b[?7l");
+    // Autowrap on, as terminals start and as the program leaves those that wrap only at the
+    // next character (libvterm does): a character sent to a cursor waiting in the last column
+    // would wrap, and one in the bottom-right cell scroll the picture.
   }
   // `count` cells from (row, column) on, along the rows.
   void Fill(int row, int column, int count, platform::Cell cell) {
@@ -121,13 +121,19 @@ class ScreenWriterTest : public ::testing::Test {
   Emulator emulator_;
 };
 
-// The same screens with and without the terminal's short forms.
+// The same screens with and without the terminal's short forms, with autowrap on and, as the
+// program has it on a terminal that wraps at once, off.
+struct Terminal {
+  term::ShortForms forms;
+  bool autowrap;
+};
 class ScreenWriterFormsTest : public ScreenWriterTest,
-                              public ::testing::WithParamInterface<term::ShortForms> {
+                              public ::testing::WithParamInterface<Terminal> {
  protected:
   void SetUp() override {
     ScreenWriterTest::SetUp();
-    writer_.SetShortForms(GetParam());
+    writer_.SetShortForms(GetParam().forms);
+    if (!GetParam().autowrap) emulator_.Feed("\x1b[?7l");  // DECAWM
   }
 };
 
@@ -159,7 +165,7 @@ TEST_P(ScreenWriterFormsTest, RandomEditsStayInStepWithTheEmulator) {
     if (HasFatalFailure()) return;
   }
   FormsUsed used = CountForms(sent);
-  bool short_forms = GetParam().erase_characters;
+  bool short_forms = GetParam().forms.erase_characters;
   EXPECT_EQ(used.erase > 0, short_forms);
   EXPECT_EQ(used.repeat > 0, short_forms);
   EXPECT_EQ(used.erase_to_line_end > 0, short_forms);
@@ -168,9 +174,14 @@ TEST_P(ScreenWriterFormsTest, RandomEditsStayInStepWithTheEmulator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ScreenWriterFormsTest,
-                         ::testing::Values(kNoShortForms, kAllShortForms),
+                         ::testing::Values(Terminal{kNoShortForms, true},
+                                           Terminal{kAllShortForms, true},
+                                           Terminal{kNoShortForms, false},
+                                           Terminal{kAllShortForms, false}),
                          [](const auto& info) {
-                           return info.param.erase_characters ? "ShortForms" : "CellsOnly";
+                           return std::string(info.param.forms.erase_characters ? "ShortForms"
+                                                                                : "CellsOnly") +
+                                  (info.param.autowrap ? "" : "WithoutAutowrap");
                          });
 
 // From a first frame of blanks in 07h, the bytes that draw one change.
@@ -210,6 +221,18 @@ const Change kChanges[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Changes, ShortestFormTest, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// libvterm (0.1.4) has its cursor wait to wrap after a REP that ends beside the last column,
+// so that the next character, meant for the last cell, goes to the next row: as a window's
+// top right corner after its top edge does. The cursor is placed again before the last cell.
+TEST_F(ScreenWriterTest, ARepeatEndingBesideTheLastColumnLeavesTheLastCellInPlace) {
+  writer_.SetShortForms(kAllShortForms);
+  Present();
+  Fill(3, 60, 19, MakeCell(0xCD, 0x07));  // ═
+  Fill(3, 79, 1, MakeCell(0xBB, 0x07));   // ╗
+  EXPECT_EQ(Present(), "\x1b[4;61H\x1b[37m\xe2\x95\x90\x1b[18b\x1b[80G\xe2\x95\x97");
+  ExpectEmulatorShowsCells();
+}
 
 TEST_F(ScreenWriterTest, SgrCarriesOnlyWhatChangedAndMotionsAreShort) {
   writer_.SetShortForms(kAllShortForms);

@@ -51,11 +51,10 @@ TEST(TerminalModes, SetInOrderUndoneInReverseAndTakenUpAgain) {
   found.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // so that a key typed below is not echoed
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &found), 0);
 
-  // The alternate screen and keypad transmit where TERM has them.
-  const std::string set = Capability("smcup", "rmcup", true) + "\x1b[?7l\x1b[?25l" +
-                          Capability("smkx", "rmkx", true);
-  const std::string undo = Capability("smkx", "rmkx", false) + "\x1b[m\x1b[?25h\x1b[?7h" +
-                           Capability("smcup", "rmcup", false);
+  // Keypad transmit where TERM has it, and its alternate screen without the title stack
+  // (the program sets no title).
+  const std::string set = std::string("\x1b[?1049h\x1b[?25l") + Capability("smkx", "rmkx", true);
+  const std::string undo = Capability("smkx", "rmkx", false) + "\x1b[m\x1b[?25h\x1b[?1049l";
   ASSERT_TRUE(term::EnterModes(slave, slave));
   EXPECT_EQ(Written(master, slave), set);
   // One that an answer decided: set at once, undone first.

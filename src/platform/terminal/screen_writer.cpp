@@ -325,6 +325,7 @@ int ScreenWriter::AppendRun(int row, int first, std::string* out) {
   for (int extent : {changed_end, end}) {
     int count = extent - first;
     Position after{row, extent < platform::kScreenColumns ? extent : -1};
+    Position after_repeat{row, RepeatLeavesCursorKnown(extent) ? extent : -1};
     Position stays{row, first};
     Position following;
     bool more = NextChange(row, extent, &following);
@@ -337,7 +338,7 @@ int ScreenWriter::AppendRun(int row, int first, std::string* out) {
     };
     consider(Form::kPlain, count * glyph_bytes, after);
     if (forms_.repeat && count > 1) {
-      consider(Form::kRepeat, glyph_bytes + Csi(count - 1, 'b').size(), after);
+      consider(Form::kRepeat, glyph_bytes + Csi(count - 1, 'b').size(), after_repeat);
     }
     if (erasable && forms_.erase_characters) {
       consider(Form::kErase, Csi(count, 'X').size(), stays);
@@ -366,12 +367,22 @@ int ScreenWriter::AppendRun(int row, int first, std::string* out) {
       break;
   }
   for (int i = first; i < best_end; ++i) shown_[row][i] = look;
-  // Erasing leaves the cursor where it was. Autowrap is off, so the last column holds it
-  // after a character there; its column is then left unknown.
-  if (best_form != Form::kErase && best_form != Form::kEraseToLineEnd) {
+  // Erasing leaves the cursor where it was. After a character in the last column the cursor
+  // stays there (autowrap off) or waits there to wrap at the next character (xenl), and
+  // terminals differ in where a relative motion takes it from: its column is left unknown,
+  // so that the next motion sets it.
+  if (best_form == Form::kPlain) {
     cursor_.column = best_end < platform::kScreenColumns ? best_end : -1;
+  } else if (best_form == Form::kRepeat) {
+    cursor_.column = RepeatLeavesCursorKnown(best_end) ? best_end : -1;
   }
   return best_end;
+}
+
+bool ScreenWriter::RepeatLeavesCursorKnown(int end) const {
+  // libvterm (0.1) has its cursor wait to wrap after a REP that ends beside the last column
+  // too, and sends the next character to the next row: a motion has to come first.
+  return end < platform::kScreenColumns && end != terminal_columns_ - 1;
 }
 
 size_t ScreenWriter::PlainCost(int row, int first, int end, Rendition* after) const {
@@ -452,7 +463,7 @@ std::string ScreenWriter::MotionTo(Position from, Position to) const {
 
   // A row by line feeds, reverse index or CUD/CUU, a column by CR, backspaces, CUF/CUB or
   // CHA, where together they are shorter than a full position. Raw mode sends a line feed
-  // as it is, and autowrap is off, so none of them scrolls or wraps.
+  // as it is, and none goes below the picture's last row, so none of them scrolls.
   std::string vertical;
   int down = to.row - from.row;
   auto shorter = [](const std::string& a, const std::string& b) {

@@ -155,6 +155,8 @@ class ScreenWriter {
   // Sends the run of cells that look like (row, first), in its shortest form; returns the
   // column after the cells it sent.
   int AppendRun(int row, int first, std::string* out);
+  // Whether the cursor is known to be in column `end` after a REP that ends before it.
+  bool RepeatLeavesCursorKnown(int end) const;
 
   // The bytes of each form; the Append functions also keep the terminal's state.
   std::string SgrFor(const Look& look, const Rendition& from) const;

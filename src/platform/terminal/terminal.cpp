@@ -419,11 +419,24 @@ bool AlternateScreenIs1049() {
   return enter && leave && strstr(enter, "\x1b[?1049h") && strstr(leave, "\x1b[?1049l");
 }
 
-// Two of the terminal's modes, asked in one exchange: xterm's meta-sends-escape (1036), and
-// the alternate screen (1049), which a terminal may list and still not show.
+// Mouse reports where terminfo names a mouse (kmous). The Linux console reports the mouse only
+// through gpm, whose socket this is. GNU screen (4.9), once a window asks for reports, holds a
+// lone Escape until the next key comes, as if a report might follow: there Escape matters
+// more than the mouse.
+bool WantsMouseReports() {
+  if (!terminfo::String("kmous") || term::FindMultiplexer() == term::Multiplexer::kScreen) {
+    return false;
+  }
+  return !terminal.linux_console || access("/dev/gpmctl", F_OK) == 0;
+}
+
+// The terminal's modes that decide what the program asks of it, in one exchange: xterm's
+// meta-sends-escape (1036), the alternate screen (1049), which a terminal may list and still
+// not show, and the mouse's motion reports (1002).
 term::PaletteReplies AskModes() {
   std::string questions = "\x1b[?1036$p";  // DECRQM
   if (AlternateScreenIs1049()) questions += "\x1b[?1049$p";
+  if (WantsMouseReports()) questions += "\x1b[?1002$p";
   term::PaletteReplies replies;
   term::AskTerminal(kInput, kOutput, questions + term::kFence, term::kReplyDeadlineMs, &replies);
   return replies;
@@ -459,17 +472,26 @@ void AskForRoom() {
   term::AddMode(grow.c_str(), request(size.ws_row, size.ws_col).c_str());
 }
 
-// Mouse reports of presses and releases (1000), of motion with a button held (1002), in the
-// SGR form (1006), which has no limit on the position and says which button let go; where
-// terminfo names a mouse (kmous). One mode to a sequence: some emulators (libvterm 0.1, which
-// editors embed as their terminal) act on the first parameter of a DEC private mode sequence
-// only. The Linux console reports the mouse only through gpm, whose socket this is. GNU screen
-// (4.9), once a window asks for reports, holds a lone Escape until the next key comes, as if a
-// report might follow: there Escape matters more than the mouse.
-void AskForMouseReports() {
-  if (!terminfo::String("kmous") || term::FindMultiplexer() == term::Multiplexer::kScreen) return;
-  if (terminal.linux_console && access("/dev/gpmctl", F_OK) != 0) return;
-  term::AddMode("\x1b[?1000h\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+// Reports of presses, releases and motion with a button held (1002), in the SGR form (1006),
+// which has no limit on the position and says which button let go. A terminal that does not
+// say it knows 1002 is asked for the presses and releases alone (1000) first, which it may
+// know. One mode to a sequence: some emulators (libvterm 0.1, which editors embed as their
+// terminal) act on the first parameter of a DEC private mode sequence only.
+void AskForMouseReports(int motion_report) {
+  if (!WantsMouseReports()) return;
+  if (motion_report == kModeSet || motion_report == kModeReset) {
+    term::AddMode("\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l");
+  } else {
+    term::AddMode("\x1b[?1000h\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+  }
+}
+
+// A terminal that wraps as soon as a character fills the last column (am without xenl) would
+// scroll the picture at its bottom-right cell: there autowrap is off while the program runs
+// (DECAWM). Others keep the cursor in the last column until the next character, and the
+// writer sends a motion first.
+void KeepTheLastCellFromScrolling() {
+  if (terminfo::Flag("am") && !terminfo::Flag("xenl")) term::AddMode("\x1b[?7l", "\x1b[?7h");
 }
 
 bool Console() {
@@ -699,8 +721,10 @@ int term::RunProgramOnTerminal(int argc, char** argv, StartupFileConverter conve
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   terminal.writer.SetMode(ChooseColorMode());
   terminal.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
+  int motion_report = 0;
   if (!Console()) {
     term::PaletteReplies modes = AskModes();
+    motion_report = modes.ModeReport(1002);
     // Then an accented letter is the letter again, as typed into a file name; a multiplexer
     // answers for itself, not for the terminal whose keys it hands on.
     if (SwitchOnMetaSendsEscape(modes.ModeReport(1036)) &&
@@ -710,7 +734,8 @@ int term::RunProgramOnTerminal(int argc, char** argv, StartupFileConverter conve
     TrustAlternateScreen(modes.ModeReport(1049));
     AskForRoom();
   }
-  AskForMouseReports();
+  AskForMouseReports(motion_report);
+  KeepTheLastCellFromScrolling();
   terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
   // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
   // picture is the program's first screen, presented when it first waits.

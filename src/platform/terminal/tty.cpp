@@ -45,8 +45,7 @@ int wake_pipe[2] = {-1, -1};
 // In the order they are set; undone the other way round.
 const Mode kModes[] = {
     // The alternate screen: leaving it gives the shell's screen back, in the edited palette.
-    {"smcup", "rmcup", Mode::kFromTerminfo},
-    {"\x1b[?7l", "\x1b[?7h"},    // DECAWM off: the bottom-right cell must not scroll
+    {"smcup", "rmcup", Mode::kAlternateScreen},
     {"\x1b[?25l", "\x1b[?25h"},  // DECTCEM: hidden until the program shows its own cursor
     {"", "\x1b[m"},              // the program draws in its own attributes; SGR 0 at the end
     // Keypad transmit: the keys terminfo names are the keys that come (st's Delete is
@@ -54,8 +53,32 @@ const Mode kModes[] = {
     {"smkx", "rmkx", Mode::kFromTerminfo},
 };
 
-const char* Resolve(const char* text, Mode::Source source) {
-  return source == Mode::kFromTerminfo ? terminfo::String(text) : text;
+// xterm's descriptions push the window title on entering the alternate screen and pop it on
+// leaving (XTWINOPS 22 and 23). The program never sets a title, so there is none to keep:
+// the capability without them, in `buffer`.
+const char* WithoutTitleStack(const char* capability, char* buffer, size_t capacity) {
+  if (!capability || strlen(capability) >= capacity) return capability;
+  strcpy(buffer, capability);
+  for (const char* title : {"\x1b[22;0;0t", "\x1b[23;0;0t"}) {
+    size_t length = strlen(title);
+    for (char* at = strstr(buffer, title); at; at = strstr(at, title)) {
+      memmove(at, at + length, strlen(at + length) + 1);
+    }
+  }
+  return buffer;
+}
+
+// The bytes of one side of a mode; `buffer` holds them where they are made here.
+const char* Resolve(const char* text, Mode::Source source, char (&buffer)[64]) {
+  switch (source) {
+    case Mode::kBytes:
+      return text;
+    case Mode::kFromTerminfo:
+      return terminfo::String(text);
+    case Mode::kAlternateScreen:
+      return WithoutTitleStack(terminfo::String(text), buffer, sizeof buffer);
+  }
+  return nullptr;
 }
 
 bool Append(const char* bytes, char* buffer, size_t capacity, size_t* length) {
@@ -69,11 +92,14 @@ bool Append(const char* bytes, char* buffer, size_t capacity, size_t* length) {
 // The list as this terminal takes it: the set sequences in order, the undo sequences reversed.
 void ResolveModes() {
   set_length = undo_length = 0;
-  const char* undos[sizeof kModes / sizeof kModes[0]];
+  constexpr size_t kCount = sizeof kModes / sizeof kModes[0];
+  const char* undos[kCount];
+  static char made[kCount][2][64];
   size_t used = 0;
-  for (const Mode& mode : kModes) {
-    const char* set = Resolve(mode.set, mode.source);
-    const char* undo = Resolve(mode.undo, mode.source);
+  for (size_t index = 0; index < kCount; ++index) {
+    const Mode& mode = kModes[index];
+    const char* set = Resolve(mode.set, mode.source, made[index][0]);
+    const char* undo = Resolve(mode.undo, mode.source, made[index][1]);
     if (!set || !undo) continue;
     if (!Append(set, set_sequence, sizeof set_sequence, &set_length)) break;
     undos[used++] = undo;

@@ -20,10 +20,11 @@ namespace term {
 //   {"\x1b[?7l", "\x1b[?7h"}                      the bytes that set it and those that undo it
 //   {"smkx", "rmkx", kFromTerminfo}               terminfo capabilities holding them; left out
 //                                                 where the terminal has either one missing
+//   {"smcup", "rmcup", kAlternateScreen}          the same, but for the window title's stack
 // A mode that depends on what the terminal is or answers is added once that is known
 // (AddMode), and from then on is part of the list.
 struct TerminalMode {
-  enum Source : uint8_t { kBytes, kFromTerminfo };
+  enum Source : uint8_t { kBytes, kFromTerminfo, kAlternateScreen };
   const char* set;
   const char* undo;
   Source source = kBytes;
