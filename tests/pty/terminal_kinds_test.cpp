@@ -184,6 +184,26 @@ TEST(TerminalKinds, ResizeBelowTheScreenShowsANoticeAndDropsTheKeys) {
   EXPECT_EQ(terminal.ScreenText().find("Enlarge"), std::string::npos);
 }
 
+// A window narrower than the notice shows as much of each line as fits, cut between
+// characters: at 19 columns the times sign, two bytes, is the last one that fits.
+TEST(TerminalKinds, TheNoticeIsCutAtTheWindowsLastColumn) {
+  for (int columns : {18, 19, 20}) {
+    SCOPED_TRACE(columns);
+    ptytest::StartOptions options;
+    options.cols = columns;
+    ptytest::PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+    ASSERT_TRUE(terminal.WaitForText("Enlarge", 3000)) << terminal.ScreenText();
+    ASSERT_TRUE(terminal.WaitForQuiet(50));
+    std::string line = "This window is " + std::to_string(columns) + " \u00d7 25; paledit";
+    std::string shown = terminal.RowText(11);  // the first of the two lines, mid-window
+    EXPECT_EQ(shown, line.substr(0, shown.size())) << terminal.ScreenText();
+    EXPECT_EQ(shown.substr(0, 18), line.substr(0, 18));
+    EXPECT_EQ(shown.find("\ufffd"), std::string::npos) << "no character cut in two";
+    EXPECT_EQ(shown.find("\u00d7") != std::string::npos, columns > 18);
+  }
+}
+
 // F10, Alt-X and Ctrl-C beside the notice, in a window too small from the start.
 TEST(TerminalKinds, TheNoticeIsLeftWithF10AltXOrCtrlC) {
   struct Case {

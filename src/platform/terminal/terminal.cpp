@@ -196,10 +196,16 @@ void FitToWindow() {
     for (int line = 0; line < 2 && top + line < size.ws_row; ++line) {
       // Columns, not bytes: the times sign takes two bytes and one column.
       std::string text = lines[line];
-      int columns = static_cast<int>(text.size()) - (line == 0 ? 2 : 0);
+      auto starts_column = [](char byte) { return (byte & 0xC0) != 0x80; };
+      int columns = static_cast<int>(std::count_if(text.begin(), text.end(), starts_column));
       int column = columns < size.ws_col ? (size.ws_col - columns) / 2 : 0;
       term::AppendCursorPosition(top + line, column, &out);
-      out += columns <= size.ws_col ? text : text.substr(0, size.ws_col);
+      // A line wider than the window is cut at its last column, not inside a character.
+      size_t end = 0;
+      for (int shown = 0; end < text.size(); ++end) {
+        if (starts_column(text[end]) && shown++ == size.ws_col) break;
+      }
+      out += text.substr(0, end);
     }
     out += "\x1b[?25l";  // DECTCEM: no cursor blinking beside the notice
     terminal.notice = out;
