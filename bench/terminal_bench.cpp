@@ -16,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/model/vga_model.h"
-#include "platform/terminal/ansi_colors.h"
 #include "pty/pty_terminal.h"
+#include "pty/vga_palette.h"
 
 namespace {
 
@@ -104,20 +103,6 @@ std::string Number(double value, const char* unit) {
   return text;
 }
 
-// The pseudo-terminal shows the VGA's default colours, which the ncurses program takes for
-// granted; paledit reads them like any others.
-ptytest::Palette VgaDefaultPalette() {
-  platform::VgaModel vga;
-  vga.Reset();
-  ptytest::Palette palette;
-  for (int color = 0; color < 16; ++color) {
-    platform::Rgb6 shown = vga.ShownColor(color);
-    palette[term::AnsiSlot(color)] = {term::Scale6To8(shown.red), term::Scale6To8(shown.green),
-                                      term::Scale6To8(shown.blue)};
-  }
-  return palette;
-}
-
 // One change of the workload and the bytes each program took for it.
 struct Step {
   const char* name;
@@ -172,7 +157,9 @@ long long WrittenBytes(pid_t pid) {
 // output has been quiet for a while (the pseudo-terminal answers at once).
 bool MeasureBytes(const char* program, Bytes* bytes) {
   ptytest::StartOptions options;
-  options.palette = VgaDefaultPalette();
+  // The VGA's default colours, which the ncurses program takes for granted; paledit reads
+  // them like any others.
+  options.palette = ptytest::VgaDefaultPalette();
   options.env["LC_ALL"] = "C.UTF-8";  // ncurses writes UTF-8 only in a UTF-8 locale
   ptytest::PtyTerminal terminal;
   if (!terminal.Start(program, {}, options)) {
