@@ -438,11 +438,11 @@ bool WantsMouseReports() {
 
 // The terminal's modes that decide what the program asks of it, in one exchange: xterm's
 // meta-sends-escape (1036), the alternate screen (1049), which a terminal may list and still
-// not show, and the mouse's motion reports (1002).
-term::PaletteReplies AskModes() {
+// not show, and, where the mouse is to report, its motion reports (1002).
+term::PaletteReplies AskModes(bool mouse) {
   std::string questions = "\x1b[?1036$p";  // DECRQM
   if (AlternateScreenIs1049()) questions += "\x1b[?1049$p";
-  if (WantsMouseReports()) questions += "\x1b[?1002$p";
+  if (mouse) questions += "\x1b[?1002$p";
   term::PaletteReplies replies;
   term::AskTerminal(kInput, kOutput, questions + term::kFence, term::kReplyDeadlineMs, &replies);
   return replies;
@@ -484,7 +484,6 @@ void AskForRoom() {
 // know. One mode to a sequence: some emulators (libvterm 0.1, which editors embed as their
 // terminal) act on the first parameter of a DEC private mode sequence only.
 void AskForMouseReports(int motion_report) {
-  if (!WantsMouseReports()) return;
   if (motion_report == kModeSet || motion_report == kModeReset) {
     term::AddMode("\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l");
   } else {
@@ -727,9 +726,10 @@ int term::RunProgramOnTerminal(int argc, char** argv, StartupFileConverter conve
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
   terminal.writer.SetMode(ChooseColorMode());
   terminal.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
+  bool mouse = WantsMouseReports();
   int motion_report = 0;
   if (!Console()) {
-    term::PaletteReplies modes = AskModes();
+    term::PaletteReplies modes = AskModes(mouse);
     motion_report = modes.ModeReport(1002);
     // Then an accented letter is the letter again, as typed into a file name; a multiplexer
     // answers for itself, not for the terminal whose keys it hands on.
@@ -740,7 +740,7 @@ int term::RunProgramOnTerminal(int argc, char** argv, StartupFileConverter conve
     TrustAlternateScreen(modes.ModeReport(1049));
     AskForRoom();
   }
-  AskForMouseReports(motion_report);
+  if (mouse) AskForMouseReports(motion_report);
   KeepTheLastCellFromScrolling();
   terminal.writer.SetShortForms(term::ShortFormsFromTerminfo());
   // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
