@@ -183,3 +183,14 @@ if(NOT PALEDIT_SANITIZE)
   target_compile_definitions(setup_tests PRIVATE SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(setup_tests NO_PRETTY_VALUES)
 endif()
+
+# Pictures the tests make with libpng and libjpeg, for the picture library's tests, palload's
+# and paledit's; and the library's own tests, on them and on Debian's wallpapers.
+find_package(ZLIB REQUIRED)
+add_library(test_pictures STATIC tests/picture/test_pictures.cpp)
+target_include_directories(test_pictures PUBLIC tests)
+target_link_libraries(test_pictures PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+file(GLOB PICTURE_TEST_SOURCES CONFIGURE_DEPENDS tests/picture/*_test.cpp)
+add_executable(picture_tests ${PICTURE_TEST_SOURCES})
+target_link_libraries(picture_tests PRIVATE picture test_pictures GTest::gtest_main)
+gtest_discover_tests(picture_tests NO_PRETTY_VALUES)
