@@ -194,7 +194,7 @@ include(cmake/console.cmake)
 # once is enough, and not under the sanitizers.
 if(NOT PALEDIT_SANITIZE)
   add_executable(setup_tests tests/setup/clean_clone_test.cpp)
-  target_link_libraries(setup_tests PRIVATE pty_terminal GTest::gtest_main)
+  target_link_libraries(setup_tests PRIVATE pty_terminal test_pictures GTest::gtest_main)
   target_include_directories(setup_tests PRIVATE tests)
   target_compile_definitions(setup_tests PRIVATE SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(setup_tests NO_PRETTY_VALUES)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "palload/terminal_colors.h"
+#include "picture/picture_file.h"
 #include "picture/picture_theme.h"
 #include "platform/disk.h"
 #include "platform/terminal/codec/sequences.h"
@@ -122,6 +123,11 @@ bool ReadTheme(const char* path, const themes::FormatInfo* from, const char* sch
   themes::Format format;
   if (from == nullptr) {
     themes::Recognition recognition = themes::ReadAny(bytes, theme, source);
+    if (!recognition.read && picture::IsPictureFile(path)) {
+      fprintf(stderr, "palload: %s is a picture; --from-picture %s makes a theme of it\n", path,
+              path);
+      return false;
+    }
     if (!recognition.read) {
       fprintf(stderr, "palload: %s is %s\n", path, recognition.problem.c_str());
       return false;

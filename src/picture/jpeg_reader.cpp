@@ -13,6 +13,11 @@ namespace picture {
 
 namespace {
 
+// A progressive JPEG keeps every coefficient of the picture until its last scan: two bytes a
+// sample, 600 MB for 100 megapixels without chroma subsampling. No more than this, so that a
+// hostile header cannot take the machine's memory.
+constexpr long kMostMemory = 640L << 20;
+
 struct JpegRead {
   jpeg_error_mgr manager;  // first, so that the library's pointer to it is one to this
   jmp_buf jump;
@@ -54,6 +59,7 @@ Rgb8 FromInks(const uint8_t* inks, bool inverted) {
 bool ReadScanlines(jpeg_decompress_struct* info, JpegRead* read, FILE* file) {
   if (setjmp(read->jump) != 0) return false;
   jpeg_create_decompress(info);
+  info->mem->max_memory_to_use = kMostMemory;
   jpeg_stdio_src(info, file);
   jpeg_read_header(info, TRUE);
   Taken* taken = read->taken;
@@ -124,6 +130,9 @@ bool ReadJpeg(FILE* file, Taken* taken, std::string* problem) {
                            static_cast<uint32_t>(taken->height));
   } else if (read.code == JWRN_JPEG_EOF) {
     *problem = "ends early: the JPEG picture is truncated";
+  } else if (read.code == JERR_NO_BACKING_STORE || read.code == JERR_OUT_OF_MEMORY) {
+    *problem = "needs more memory than the " + std::to_string(kMostMemory >> 20) +
+               " MB that a picture may take";
   } else if (read.code == JERR_EMPTY_IMAGE) {
     *problem = "is a JPEG picture of no pixels, which has no colours to take";
   } else {

@@ -10,6 +10,7 @@
 #include "palload/palload_support.h"
 #include "palload/samples.h"
 #include "picture/test_pictures.h"
+#include "pty/pty_terminal.h"
 #include "themes/theme.h"
 
 namespace {
@@ -107,6 +108,36 @@ TEST(FromPicture, APictureItCannotReadIsRefusedAndNothingWritten) {
     Ran cat = RunProgram({"/bin/cat", into});
     return cat.out;
   }()) << "the theme given --into is as it was";
+}
+
+// A palette file's bytes are not for a terminal's screen: palload says where to send them.
+// A theme in text is, and a picture given as a theme is pointed to --from-picture.
+TEST(FromPicture, APaletteFileIsNotWrittenToTheTerminal) {
+  Folder folder;
+  std::string picture =
+      folder.Put("it.png", picture_test::PngBytes(picture_test::Flat(8, 8, 10, 20, 30)));
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {{"--from-picture", picture}, 1, "palload: a palette file is not for the screen; send it"},
+      {{"--from-picture", picture, "--export", "kitty"}, 0, "color0 #"},
+      {{picture}, 1, "is a picture; --from-picture "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ptytest::PtyTerminal terminal;
+    ptytest::StartOptions options;
+    options.rows = 60;
+    options.cols = 200;
+    ASSERT_TRUE(terminal.Start(PALLOAD_BINARY, c.args, options)) << terminal.error();
+    std::optional<ptytest::ExitStatus> exit = terminal.WaitForExit(5000);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->code, c.code);
+    EXPECT_NE(terminal.ScreenText().find(c.shown), std::string::npos) << terminal.ScreenText();
+  }
 }
 
 TEST(FromPicture, AWrongCommandLineExitsWithTwo) {
