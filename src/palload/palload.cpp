@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "palload/all_terminals.h"
 #include "palload/terminal_colors.h"
 #include "platform/disk.h"
 #include "platform/terminal/codec/sequences.h"
@@ -34,6 +35,7 @@ const char kUsageLines[] =
     "       palload --export FORMAT [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --export FORMAT --into THEME [--into-scheme NAME] [FILE]\n"
     "       palload --export FORMAT\n"
+    "       palload --all [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --help | --version\n";
 
 void PrintHelp() {
@@ -58,6 +60,9 @@ void PrintHelp() {
       "only once the new one is complete (through a link, the file it leads to). The formats\n"
       "marked \"--into too\" below are written so. --into-scheme NAME picks the scheme of a\n"
       "settings.json THEME.\n"
+      "With --all, sets the colours in every terminal of yours open now (each window and\n"
+      "tmux pane, the consoles you are logged in on) and says in how many; one that cannot\n"
+      "show them is skipped and named, with why.\n"
       "\n"
       "Formats, each with an example:\n");
   for (int i = 0; i < themes::kFormatCount; ++i) {
@@ -68,8 +73,8 @@ void PrintHelp() {
   printf(
       "\n"
       "Exit status: 0 when done; 1 when the file is not a theme palload reads, or the\n"
-      "terminal cannot change its palette (with no FILE, cannot tell it); 2 on a wrong\n"
-      "command line.\n");
+      "terminal cannot change its palette (with no FILE, cannot tell it; with --all, not\n"
+      "one could); 2 on a wrong command line.\n");
 }
 
 // Why the platform's open refused `path`, which takes regular files only.
@@ -390,6 +395,7 @@ int main(int argc, char** argv) {
   const char* scheme = nullptr;
   const char* into = nullptr;
   const char* into_scheme = nullptr;
+  bool all = false;
   for (int i = 1; i < argc; ++i) {
     bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
     bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
@@ -408,6 +414,8 @@ int main(int argc, char** argv) {
       }
       (argv[i][2] == 'f' ? from : export_to) = format;
       ++i;
+    } else if (strcmp(argv[i], "--all") == 0) {
+      all = true;
     } else if (argv[i][0] == '-') {
       fprintf(stderr,
               takes_format ? "palload: %s needs a FORMAT\n"
@@ -432,6 +440,13 @@ int main(int argc, char** argv) {
     fputs("palload: --into-scheme is for an --into THEME, and none is given\n", stderr);
     return Usage();
   }
+  if (all && (export_to != nullptr || path == nullptr)) {
+    fputs(export_to != nullptr
+              ? "palload: --all sets terminals, it writes no theme: not with --export\n"
+              : "palload: --all needs a FILE\n",
+          stderr);
+    return Usage();
+  }
   themes::Theme theme;
   if (path == nullptr && export_to != nullptr) {
     // The terminal's own palette has no format to name and no schemes to pick from.
@@ -450,5 +465,6 @@ int main(int argc, char** argv) {
   if (into != nullptr) {
     return Into(*export_to, theme, read_as == themes::Format::kPal, into, into_scheme);
   }
+  if (all) return palload::SetInAllTerminals(theme);
   return export_to != nullptr ? Export(*export_to, theme, path) : Apply(theme);
 }
