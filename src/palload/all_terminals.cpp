@@ -78,11 +78,15 @@ const Holder kHolders[] = {
     {"mosh-server", Way::kSkip, kSsh},
 };
 
+// xterm draws what it shows in the new colours only once it reads a byte after the last
+// sequence, which an idle terminal may not get for a long time; every terminal ignores NUL.
+const char kRedraw = '\0';
+
 std::string SequencesFor(Way way, const themes::Theme& theme) {
   std::string out;
   switch (way) {
     case Way::kConsole:
-      return themes::SlotSequences(theme, true);
+      return themes::SlotSequences(theme, true) + kRedraw;
     case Way::kOsc4Pairs: {
       const int slots[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
       term::AppendOsc4Colors(slots, theme.slots, 16, &out);
@@ -97,7 +101,7 @@ std::string SequencesFor(Way way, const themes::Theme& theme) {
   }
   // A terminal without default colours of its own ignores these, as it ignores any OSC it
   // does not know.
-  return out + themes::DefaultColorSequences(theme);
+  return out + themes::DefaultColorSequences(theme) + kRedraw;
 }
 
 // Writes `bytes` to the terminal at `path` without ever waiting on it for long: "" when all
