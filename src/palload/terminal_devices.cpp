@@ -1,6 +1,10 @@
 // The terminals open now, as /proc tells them: each pseudo-terminal under /dev/pts with the
 // programs holding its master side, found by the index the kernel gives each open /dev/ptmx,
 // and the TERM of the processes on it; the virtual consoles that processes have open.
+//
+// An index is a number within one instance of the pseudo-terminal file system: a container or
+// a namespace may have its own, whose /dev/pts/3 is not ours. A master counts only where its
+// process sees our instance at /dev/pts.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -88,6 +92,8 @@ std::vector<TerminalDevice> FindTerminalDevices() {
   std::map<int, size_t> by_index;                      // pts number -> device
   std::map<std::pair<dev_t, ino_t>, size_t> by_inode;  // the slave's inode -> device
   std::map<unsigned, size_t> by_console;               // console number -> device
+  struct stat our_pts;
+  if (stat("/dev/pts", &our_pts) != 0) our_pts.st_dev = 0;
   if (DIR* pts = opendir("/dev/pts")) {
     while (dirent* entry = readdir(pts)) {
       if (!AllDigits(entry->d_name)) continue;
@@ -112,6 +118,7 @@ std::vector<TerminalDevice> FindTerminalDevices() {
     if (fds == nullptr) continue;  // another user's, or gone
     std::string comm;
     bool comm_read = false;
+    int sees_our_pts = -1;  // not yet known
     while (dirent* fd = readdir(fds)) {
       if (!AllDigits(fd->d_name)) continue;
       std::string link = process + "/fd/" + fd->d_name;
@@ -120,6 +127,12 @@ std::vector<TerminalDevice> FindTerminalDevices() {
       if (length < 0) continue;
       target[length] = '\0';
       if (strcmp(target, "/dev/ptmx") == 0 || strcmp(target, "/dev/pts/ptmx") == 0) {
+        if (sees_our_pts < 0) {
+          struct stat its_pts;
+          sees_our_pts = stat((process + "/root/dev/pts").c_str(), &its_pts) == 0 &&
+                         its_pts.st_dev == our_pts.st_dev;
+        }
+        if (!sees_our_pts) continue;
         auto found = by_index.find(TtyIndexOf(process, fd->d_name));
         if (found == by_index.end()) continue;
         if (!comm_read) {

@@ -137,4 +137,55 @@ TEST(AllTerminals, FindsAPseudoTerminalWithItsHolderAndTerm) {
   EXPECT_EQ(found.terms, std::vector<std::string>{"term-of-the-test"});
 }
 
+// Another instance of /dev/pts, as a container or a namespace has, numbers its terminals
+// from 0 as ours does: a program there holding the master of its own terminal of our
+// terminal's number is not our terminal's holder.
+TEST(AllTerminals, AMasterOfAnotherPtsInstanceIsNotOurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "a /dev/pts instance of the test's own needs root";
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string path = ptsname(master);
+  std::string number = path.substr(path.rfind('/') + 1);
+  // Opens terminals of its own instance up to our terminal's number and holds them.
+  std::string script =
+      "mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && "
+      "mount --bind /dev/pts/ptmx /dev/ptmx && exec " PYTHON3_BINARY
+      " -c 'import os, pty, sys, time\n"
+      "held = [pty.openpty() for _ in range(" +
+      number +
+      " + 1)]\n"
+      "print(os.ttyname(held[-1][1]), flush=True)\n"
+      "time.sleep(30)'";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    dup2(ready[1], 1);
+    execlp("unshare", "unshare", "--mount", "sh", "-c", script.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  char line[64] = {};
+  ssize_t count = read(ready[0], line, sizeof line - 1);
+  close(ready[0]);
+  TerminalDevice found;
+  for (const TerminalDevice& device : palload::FindTerminalDevices()) {
+    if (device.path == path) found = device;
+  }
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  close(master);
+  ASSERT_GT(count, 0) << "the other instance's terminals were not opened";
+  ASSERT_EQ(std::string(line), path + "\n") << "the other instance's terminal has our number";
+  ASSERT_EQ(found.path, path);
+  std::ifstream comm_file("/proc/self/comm");
+  std::string comm;
+  std::getline(comm_file, comm);
+  EXPECT_EQ(found.holders, std::vector<std::string>{comm});
+}
+
 }  // namespace
