@@ -118,7 +118,9 @@ std::vector<TerminalDevice> FindTerminalDevices() {
     if (fds == nullptr) continue;  // another user's, or gone
     std::string comm;
     bool comm_read = false;
-    int sees_our_pts = -1;  // not yet known
+    int sees_our_pts = -1;   // not yet known
+    int term_readable = -1;  // likewise
+    std::string term;
     while (dirent* fd = readdir(fds)) {
       if (!AllDigits(fd->d_name)) continue;
       std::string link = process + "/fd/" + fd->d_name;
@@ -177,9 +179,12 @@ std::vector<TerminalDevice> FindTerminalDevices() {
       } else {
         continue;
       }
-      bool readable;
-      std::string term = TermOf(process, &readable);
-      if (readable) AddOnce(&devices[device].terms, term);
+      if (term_readable < 0) {
+        bool readable;
+        term = TermOf(process, &readable);
+        term_readable = readable;
+      }
+      if (term_readable) AddOnce(&devices[device].terms, term);
     }
     closedir(fds);
   }
