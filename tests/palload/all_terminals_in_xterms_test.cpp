@@ -38,9 +38,11 @@ const char kBar[] =
     "  printf '\\033[48;5;%sm%20s\\033[0m\\n' $n ''\n"
     "done\n"
     "touch \"$(dirname \"$0\")/$1.shown\"\n"
-    "exec sleep 600\n";
+    "exec sleep 120\n";
 
-// $1 the folder, $2 palload. Everything the namespace holds stays until the test ends it.
+// $1 the folder, $2 palload. Everything the namespace holds stays until the test ends it, or
+// for two minutes, should the test itself be ended first: the namespace goes with its first
+// process, which the last line becomes.
 const char kNamespace[] =
     "set -e\n"
     "cd \"$1\"\n"
@@ -58,7 +60,7 @@ const char kNamespace[] =
     "chown nobody \"$(cat outer.tty)\"\n"
     "\"$2\" --all MINE.PAL > report 2>&1 || true\n"
     "touch reported\n"
-    "exec sleep 600\n";
+    "exec sleep 120\n";
 
 // A rectangle of the screen and the name of what is in it.
 struct Region {
@@ -132,7 +134,7 @@ TEST(AllTerminalsInXterms, SetsThreeXtermsAndTwoTmuxPanesNotAnotherUsers) {
   XClient x(display.name());
   ASSERT_TRUE(x.connected());
   XProgram running(
-      {"unshare", "--pid", "--fork", "--mount", "--mount-proc", "sh",
+      {"unshare", "--pid", "--fork", "--kill-child", "--mount", "--mount-proc", "sh",
        (folder.path() / "namespace.sh").string(), folder.path().string(), PALLOAD_BINARY},
       display.name(), {});
   // Bounds, not timings: terminals that start at all start and show well inside them.
