@@ -4,7 +4,8 @@
 // left alone while the panes inside it are set: tmux draws a pane in its own palette, in
 // 24-bit colour where it is told the terminal has it, so the panes can show the colours only
 // through their own palettes, and the status line in the xterm's own green shows that xterm
-// untouched.
+// untouched. A fifth xterm is stopped while a program floods it, so that it takes no more:
+// palload must not wait on it, and names it as skipped.
 //
 // It all runs in a PID and mount namespace of its own, with a /proc of its own and a
 // /dev/pts instance of its own, so that palload sees these terminals alone and never those of
@@ -54,10 +55,17 @@ const char kNamespace[] =
     "export TMUX_TMPDIR=\"$1\"\n"
     "xterm -geometry 80x20+0+300 -e sh -c 'tty > outer.tty && exec tmux -f tmux.conf "
     "new-session \"sh bar.sh pane0\" \\; split-window -h \"sh bar.sh pane1\"' &\n"
+    "xterm -geometry 20x5+600+300 -e sh -c 'tty > stuck.tty && echo $$ > flood && exec yes' &\n"
+    "stuck=$!\n"
     "for part in xterm0 xterm1 xterm2 pane0 pane1; do\n"
     "  until [ -e $part.shown ]; do sleep 0.1; done\n"
     "done\n"
+    "until [ -s flood ]; do sleep 0.1; done\n"
+    "kill -STOP $stuck\n"
+    // Once the stopped xterm reads no more, yes sleeps only where its terminal is full.
+    "until [ \"$(cut -d ' ' -f 3 /proc/$(cat flood)/stat)\" = S ]; do sleep 0.1; done\n"
     "chown nobody \"$(cat outer.tty)\"\n"
+    "touch ready\n"
     "\"$2\" --all MINE.PAL > report 2>&1 || true\n"
     "touch reported\n"
     "exec sleep 120\n";
@@ -110,7 +118,7 @@ std::string Slurp(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(AllTerminalsInXterms, SetsThreeXtermsAndTwoTmuxPanesNotAnotherUsers) {
+TEST(AllTerminalsInXterms, SetsXtermsAndTmuxPanesSkipsAStuckOneLeavesAnotherUsers) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "a /proc and /dev/pts of the test's own, and a terminal given to nobody, "
                     "need root";
@@ -137,15 +145,23 @@ TEST(AllTerminalsInXterms, SetsThreeXtermsAndTwoTmuxPanesNotAnotherUsers) {
       {"unshare", "--pid", "--fork", "--kill-child", "--mount", "--mount-proc", "sh",
        (folder.path() / "namespace.sh").string(), folder.path().string(), PALLOAD_BINARY},
       display.name(), {});
-  // Bounds, not timings: terminals that start at all start and show well inside them.
+  // Bounds, not timings: terminals that start at all start and show well inside them, and
+  // palload, which waits 300 ms at most on a terminal, ends well inside its own.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!std::filesystem::exists(folder.path() / "reported") &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(std::filesystem::exists(folder.path() / "reported"))
-      << "the terminals did not all show their bars";
-  EXPECT_EQ(Slurp(folder.path() / "report"), "palload: set in 5 terminals\n");
+  auto WaitFor = [&](const char* name, std::chrono::steady_clock::time_point until) {
+    while (!std::filesystem::exists(folder.path() / name) &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::filesystem::exists(folder.path() / name);
+  };
+  ASSERT_TRUE(WaitFor("ready", deadline)) << "the terminals did not all show their bars";
+  ASSERT_TRUE(WaitFor("reported", std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+      << "palload --all did not end: it waits on the stopped terminal";
+  std::string stuck = Slurp(folder.path() / "stuck.tty");
+  stuck = stuck.substr(0, stuck.find('\n'));
+  EXPECT_EQ(Slurp(folder.path() / "report"), "palload: set in 5 terminals; 1 skipped: " + stuck +
+                                                 " (it took none of the colours within 300 ms)\n");
   std::string missing;
   for (;;) {
     missing = Missing(x.Take(800, 600));
