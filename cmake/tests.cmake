@@ -181,6 +181,8 @@ target_compile_definitions(palload_tests PRIVATE
   BUILD_DIR="${CMAKE_BINARY_DIR}"
   SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/palload/samples")
 add_dependencies(palload_tests palload paledit colorbar)
+# palload --all's choosing, tested on its own.
+target_link_libraries(palload_tests PRIVATE all_terminals)
 gtest_discover_tests(palload_tests NO_PRETTY_VALUES)
 
 include(cmake/real_terminals.cmake)

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "palload/all_terminals.h"
 #include "palload/terminal_colors.h"
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
@@ -37,6 +38,7 @@ const char kUsageLines[] =
     "       palload --export FORMAT --into THEME [--into-scheme NAME] [FILE]\n"
     "       palload --export FORMAT\n"
     "       palload --from-picture PICTURE [--light] [--export FORMAT [--into THEME]]\n"
+    "       palload --all [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --help | --version\n";
 
 void PrintHelp() {
@@ -65,6 +67,9 @@ void PrintHelp() {
       "a palette file, or in FORMAT: a dark background (light with --light), text and\n"
       "a dim grey in the picture's tone, and its colours nearest red, green, yellow,\n"
       "blue, magenta and cyan, each reading on the background at 4.5:1 or more.\n"
+      "With --all, sets the colours in every terminal of yours open now (each window and\n"
+      "tmux pane, the consoles you are logged in on) and says in how many; one that cannot\n"
+      "show them is skipped and named, with why.\n"
       "\n"
       "Formats, each with an example:\n");
   for (int i = 0; i < themes::kFormatCount; ++i) {
@@ -76,7 +81,7 @@ void PrintHelp() {
       "\n"
       "Exit status: 0 when done; 1 when the file is not a theme palload reads, the\n"
       "PICTURE not a picture it reads, or the terminal cannot change its palette (with\n"
-      "no FILE, cannot tell it); 2 on a wrong command line.\n");
+      "no FILE, cannot tell it; with --all, not one could); 2 on a wrong command line.\n");
 }
 
 // Why the platform's open refused `path`, which takes regular files only.
@@ -428,6 +433,7 @@ int main(int argc, char** argv) {
   const char* into_scheme = nullptr;
   const char* picture = nullptr;
   bool light = false;
+  bool all = false;
   for (int i = 1; i < argc; ++i) {
     bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
     bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
@@ -450,6 +456,8 @@ int main(int argc, char** argv) {
       }
       (argv[i][2] == 'f' ? from : export_to) = format;
       ++i;
+    } else if (strcmp(argv[i], "--all") == 0) {
+      all = true;
     } else if (argv[i][0] == '-') {
       fprintf(stderr,
               strcmp(argv[i], "--from-picture") == 0 ? "palload: %s needs a PICTURE\n"
@@ -473,6 +481,13 @@ int main(int argc, char** argv) {
   }
   if (into_scheme != nullptr && into == nullptr) {
     fputs("palload: --into-scheme is for an --into THEME, and none is given\n", stderr);
+    return Usage();
+  }
+  if (all && (export_to != nullptr || path == nullptr)) {
+    fputs(export_to != nullptr
+              ? "palload: --all sets terminals, it writes no theme: not with --export\n"
+              : "palload: --all needs a FILE\n",
+          stderr);
     return Usage();
   }
   if (light && picture == nullptr) {
@@ -508,5 +523,6 @@ int main(int argc, char** argv) {
   if (into != nullptr) {
     return Into(*export_to, theme, read_as == themes::Format::kPal, into, into_scheme);
   }
+  if (all) return palload::SetInAllTerminals(theme);
   return export_to != nullptr ? Export(*export_to, theme, path) : Apply(theme);
 }

@@ -35,6 +35,9 @@ std::vector<std::string> ReadmeCommands(const fs::path& readme) {
     if (line.rfind("    ", 0) != 0) continue;
     std::string command = line.substr(4, line.find("  #") - 4);
     command.erase(command.find_last_not_of(' ') + 1);
+    // palload --all would set the palette of every terminal of the machine's user, the
+    // tests' and everyone else's: never run here.
+    if (command.find("--all") != std::string::npos) continue;
     if (command.rfind("build/", 0) == 0 || command.rfind("cmake --install", 0) == 0 ||
         command.rfind("dosbox ", 0) == 0) {
       commands.push_back(command);
