@@ -1,0 +1,363 @@
+// Writing a theme's colours into an existing file of its format: each colour's places found
+// in the file's bytes, and only those bytes changed.
+#include <stdio.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "themes/format_parts.h"
+
+namespace themes {
+
+// Writing into a theme ---------------------------------------------------------------------
+
+namespace {
+
+// The colours of a theme by number: the 16 slots, then the three extras.
+constexpr int kForeground = 16, kBackground = 17, kCursor = 18, kColorCount = 19;
+
+// Where a file writes one of its colours: under `name` (the first of the keys it may have,
+// for messages; empty where the format holds no such colour), at each of `spans`, none where
+// the file lacks it.
+struct Place {
+  std::string name;
+  std::vector<Span> spans;
+};
+
+// The keys of each colour in a syntax's table, the places of those the file has.
+using Keys = std::vector<std::string>[kColorCount];
+void PlacesOf(const Keys& keys, const Spans& spans, Place places[kColorCount]) {
+  for (int color = 0; color < kColorCount; ++color) {
+    places[color].name = keys[color].empty() ? std::string() : keys[color][0];
+    for (const std::string& key : keys[color]) {
+      auto found = spans.find(key);
+      if (found != spans.end()) places[color].spans.push_back(found->second);
+    }
+  }
+}
+
+void KeysOf(const Names& names, Keys& keys, const std::string& prefix = "") {
+  for (int slot = 0; slot < 16; ++slot) keys[slot] = {prefix + names.slots[slot]};
+  const std::string* extras[3] = {&names.foreground, &names.background, &names.cursor};
+  for (int i = 0; i < 3; ++i) {
+    if (!extras[i]->empty()) keys[16 + i] = {prefix + *extras[i]};
+  }
+}
+
+// X resources count by a resource's last part, so every line of a colour is one of its
+// places (palload's own export names the extras for XTerm and URxvt both); a value that
+// names a #define stands where the #define gives it. Only the file's own lines: what it
+// includes is another file.
+void XresourcesPlaces(const std::string& text, Place places[kColorCount]) {
+  Spans defines;
+  std::map<std::string, std::vector<Span>> lines;
+  for (size_t position = 0; position < text.size();) {
+    size_t line_start = position;
+    std::string raw = NextLine(text, &position);
+    std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == '!') continue;
+    size_t lead = line_start + raw.find_first_not_of(" \t");
+    if (line[0] == '#') {
+      std::string directive = Trimmed(line.substr(1));
+      if (directive.rfind("define", 0) != 0) continue;
+      std::string rest = Trimmed(directive.substr(6));
+      size_t blank = rest.find_first_of(" \t");
+      if (blank == std::string::npos) continue;
+      std::string value = Trimmed(rest.substr(blank));
+      size_t at = text.find(value, text.find(rest, lead) + blank);
+      defines[rest.substr(0, blank)] = Span{at, value.size()};
+      continue;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = Trimmed(line.substr(0, colon));
+    size_t last = name.find_last_of("*.");
+    if (last != std::string::npos) name = name.substr(last + 1);
+    std::string value = Trimmed(line.substr(colon + 1));
+    auto defined = defines.find(value);
+    lines[name].push_back(defined != defines.end()
+                              ? defined->second
+                              : Span{text.find(value, lead + colon + 1), value.size()});
+  }
+  static const char* const kExtras[3] = {"foreground", "background", "cursorColor"};
+  for (int color = 0; color < kColorCount; ++color) {
+    places[color].name = color < 16 ? "color" + std::to_string(color) : kExtras[color - 16];
+    places[color].spans = lines[places[color].name];
+  }
+}
+
+// foot: the colours of the theme foot starts with, in each of the sections that the foots
+// read it from (palload's own export has both); the cursor's colour is the second of the
+// two that [cursor] color= and the theme's cursor= give.
+bool FootPlaces(const std::string& text, Place places[kColorCount], std::string* problem) {
+  Values values;
+  Spans spans;
+  if (!ParseIni(text, &values, &spans, problem)) return false;
+  auto initial = values.find("main/initial-color-theme");
+  if (initial == values.end()) initial = values.find("initial-color-theme");
+  bool light = initial != values.end() && (initial->second == "light" || initial->second == "2");
+  const std::vector<std::string> sections = {light ? "colors2/" : "colors/",
+                                             light ? "colors-light/" : "colors-dark/"};
+  Keys keys;
+  for (int color = 0; color < kColorCount; ++color) {
+    std::string key = color < 16    ? (color < 8 ? "regular" : "bright") + std::to_string(color % 8)
+                      : color == 16 ? "foreground"
+                      : color == 17 ? "background"
+                                    : "cursor";
+    if (color == kCursor) keys[color].push_back("cursor/color");
+    for (const std::string& section : sections) keys[color].push_back(section + key);
+  }
+  for (auto& [key, span] : spans) {
+    bool cursor =
+        key == "cursor/color" || key == sections[0] + "cursor" || key == sections[1] + "cursor";
+    size_t blank = text.substr(span.offset, span.length).find_last_of(" \t");
+    if (cursor && blank != std::string::npos) {
+      span = Span{span.offset + blank + 1, span.length - blank - 1};
+    }
+  }
+  PlacesOf(keys, spans, places);
+  return true;
+}
+
+// The places of each colour in `text`, a file of `format`; false with `problem` where the
+// file cannot be read so, or the format is not one that palload writes into.
+bool FindPlaces(Format format, const std::string& text, const std::string& scheme,
+                Place places[kColorCount], std::string* problem) {
+  Values values;
+  Spans spans;
+  Keys keys;
+  switch (format) {
+    case Format::kXresources:
+      XresourcesPlaces(text, places);
+      return true;
+    case Format::kKitty:
+      KeyValueLines(text, 0, "#", &spans);
+      KeysOf(KittyNames(), keys);
+      break;
+    case Format::kAlacritty:
+    case Format::kAlacrittyYaml:
+      if (!(format == Format::kAlacritty ? ParseToml(text, &values, &spans, problem)
+                                         : ParseYaml(text, &values, &spans, problem))) {
+        return false;
+      }
+      KeysOf(AlacrittyNames(), keys);
+      break;
+    case Format::kFoot:
+      return FootPlaces(text, places, problem);
+    case Format::kWindowsTerminal: {
+      if (!ParseJson(text, &values, &spans, problem)) return false;
+      // A settings.json's scheme: the one `scheme` names, or the only one, as it is read.
+      std::string prefix;
+      for (const auto& [key, value] : values) {
+        size_t slash = key.rfind("schemes/", 0) == 0 ? key.find('/', 8) : std::string::npos;
+        if (slash == std::string::npos) continue;
+        bool named = key.compare(slash + 1, std::string::npos, "name") == 0 && value == scheme;
+        if (named || scheme.empty()) prefix = key.substr(0, slash + 1);
+      }
+      KeysOf(WindowsNames(), keys, prefix);
+      break;
+    }
+    case Format::kBase16:
+    case Format::kBase24: {
+      if (!ParseYaml(text, &values, &spans, problem)) return false;
+      // The same base under "palette" (the newer files) or at the top (the classic ones).
+      const int* base_of_slot = format == Format::kBase16 ? kBase16OfSlot : kBase24OfSlot;
+      auto base = [&](int number) {
+        return std::vector<std::string>{Base16Name(number), "palette/" + Base16Name(number)};
+      };
+      for (int slot = 0; slot < 16; ++slot) keys[slot] = base(base_of_slot[slot]);
+      keys[kForeground] = base(0x05);
+      keys[kBackground] = base(0x00);
+      break;
+    }
+    case Format::kGogh: {
+      if (!ParseYaml(text, &values, &spans, problem)) return false;
+      KeysOf(GoghNames(), keys);
+      break;
+    }
+    case Format::kWezterm: {
+      if (!ParseToml(text, &values, &spans, problem)) return false;
+      KeysOf(WeztermNames(), keys);
+      break;
+    }
+    case Format::kTilix: {
+      if (!ParseJson(text, &values, &spans, problem)) return false;
+      KeysOf(TilixNames(), keys);
+      break;
+    }
+    case Format::kKonsole: {
+      if (!ParseIni(text, &values, &spans, problem)) return false;
+      KeysOf(KonsoleNames(), keys);
+      break;
+    }
+    default:
+      *problem = "cannot be written into: palload writes into " + WrittenInto() +
+                 " themes; --export " + InfoOf(format).name + " without --into writes a new one";
+      return false;
+  }
+  PlacesOf(keys, spans, places);
+  return true;
+}
+
+// `color` written as `old` writes one: the same notation, as many digits a channel (two at
+// least, so that nothing is lost) and the same case; false where `old` is no colour.
+bool Respelled(const std::string& old, Rgb8 color, std::string* out) {
+  Rgb8 parsed;
+  if (!ParseColor(old, &parsed)) return false;
+  const uint8_t channels[3] = {color.red, color.green, color.blue};
+  bool upper = old.find_first_of("ABCDEF") != std::string::npos &&
+               old.find_first_of("abcdef") == std::string::npos;
+  // `value` (8 bits) in `digits` hexadecimal digits, scaled as ParseColor reads them back.
+  auto hex = [&](unsigned value, size_t digits, bool scaled) {
+    unsigned written = digits == 2 ? value
+                       : scaled    ? (value * ((1u << (4 * digits)) - 1) + 127) / 255
+                                   : (value * 257) >> (16 - 4 * digits);
+    char text[8];
+    snprintf(text, sizeof text, upper ? "%0*X" : "%0*x", static_cast<int>(digits), written);
+    return std::string(text);
+  };
+  out->clear();
+  if (old.rfind("rgb:", 0) == 0) {
+    std::vector<std::string> parts = Split(old.substr(4), '/');
+    *out = "rgb:";
+    for (int c = 0; c < 3; ++c) {
+      *out +=
+          (c > 0 ? "/" : "") + hex(channels[c], parts[c].size() < 2 ? 2 : parts[c].size(), true);
+    }
+  } else if (old.find(',') != std::string::npos) {
+    // Decimals: each number in its place, the separators and any rgb( ) as they were.
+    int c = 0;
+    for (size_t at = 0; at < old.size();) {
+      if (old[at] < '0' || old[at] > '9') {
+        *out += old[at++];
+        continue;
+      }
+      while (at < old.size() && old[at] >= '0' && old[at] <= '9') ++at;
+      *out += std::to_string(channels[c++ % 3]);
+    }
+  } else {
+    size_t start = old.rfind("0x", 0) == 0 || old.rfind("0X", 0) == 0 ? 2 : old[0] == '#' ? 1 : 0;
+    size_t each = (old.size() - start) / 3;
+    *out = old.substr(0, start);
+    for (int c = 0; c < 3; ++c) *out += hex(channels[c], each < 2 ? 2 : each, false);
+  }
+  return ParseColor(*out, &parsed) && parsed == color;
+}
+
+}  // namespace
+
+std::string WrittenInto() {
+  std::string names;
+  int count = 0, done = 0;
+  for (int i = 0; i < kFormatCount; ++i) count += WritesInto(kFormats[i].format) ? 1 : 0;
+  for (int i = 0; i < kFormatCount; ++i) {
+    const FormatInfo& info = kFormats[i];
+    if (!WritesInto(info.format)) continue;
+    names += std::string(done == 0 ? "" : done + 1 == count ? " and " : ", ") + info.name;
+    ++done;
+  }
+  return names;
+}
+
+bool WritesInto(Format format) {
+  switch (format) {
+    case Format::kXresources:
+    case Format::kKitty:
+    case Format::kAlacritty:
+    case Format::kAlacrittyYaml:
+    case Format::kFoot:
+    case Format::kWindowsTerminal:
+    case Format::kBase16:
+    case Format::kBase24:
+    case Format::kGogh:
+    case Format::kWezterm:
+    case Format::kTilix:
+    case Format::kKonsole:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Into WriteInto(Format format, const std::string& bytes, const Theme& theme, bool six_bits,
+               const Source& source) {
+  auto refused = [](const std::string& problem) { return Into{false, std::string(), problem}; };
+  Place places[kColorCount];
+  std::string problem;
+  if (!WritesInto(format)) {
+    FindPlaces(format, bytes, source.scheme, places, &problem);
+    return refused(problem);
+  }
+  Theme old;
+  Reading reading = Read(format, bytes, &old, source);
+  if (reading.verdict != Verdict::kRead) {
+    return refused("is not " + Described(format) + ": " + reading.problem);
+  }
+  if (!FindPlaces(format, bytes, source.scheme, places, &problem)) {
+    return refused("is not " + Described(format) + ": " + problem);
+  }
+  const Rgb8 olds[kColorCount] = {old.slots[0],   old.slots[1],   old.slots[2],  old.slots[3],
+                                  old.slots[4],   old.slots[5],   old.slots[6],  old.slots[7],
+                                  old.slots[8],   old.slots[9],   old.slots[10], old.slots[11],
+                                  old.slots[12],  old.slots[13],  old.slots[14], old.slots[15],
+                                  old.foreground, old.background, old.cursor};
+  const Rgb8 news[kColorCount] = {
+      theme.slots[0],  theme.slots[1],   theme.slots[2],   theme.slots[3],  theme.slots[4],
+      theme.slots[5],  theme.slots[6],   theme.slots[7],   theme.slots[8],  theme.slots[9],
+      theme.slots[10], theme.slots[11],  theme.slots[12],  theme.slots[13], theme.slots[14],
+      theme.slots[15], theme.foreground, theme.background, theme.cursor};
+  const bool has[3] = {theme.has_foreground, theme.has_background, theme.has_cursor};
+  static const char* const kExtraNames[3] = {"foreground", "background", "cursor colour"};
+  struct Edit {
+    Span span;
+    std::string text;
+    int color;
+  };
+  std::vector<Edit> edits;
+  for (int color = 0; color < kColorCount; ++color) {
+    const Place& place = places[color];
+    // A colour the theme lacks, or the format does not hold, stays as the file has it.
+    if ((color >= 16 && !has[color - 16]) || place.name.empty()) continue;
+    std::string what = color < 16 ? "slot " + std::to_string(color) : kExtraNames[color - 16];
+    if (place.spans.empty()) {
+      return refused("has no " + Shown(place.name) + " of its own to write the theme's " + what +
+                     " into (a colour in a file it includes is that file's)");
+    }
+    // The file's own text stays where the theme has its colour: a palette file's 6 bits are
+    // the file's colour rounded as the palette file rounds it.
+    bool same = six_bits ? platform::ToRgb6(olds[color]) == platform::ToRgb6(news[color])
+                         : olds[color] == news[color];
+    if (same) continue;
+    for (const Span& span : place.spans) {
+      std::string written = bytes.substr(span.offset, span.length), text;
+      if (!Respelled(written, news[color], &text)) {
+        return refused("writes its " + Shown(place.name) + " as " + Shown(written) +
+                       ", which is not a colour that palload can put the theme's " + what +
+                       " in place of");
+      }
+      edits.push_back(Edit{span, text, color});
+    }
+  }
+  std::sort(edits.begin(), edits.end(),
+            [](const Edit& a, const Edit& b) { return a.span.offset < b.span.offset; });
+  std::string out;
+  size_t at = 0;
+  for (size_t i = 0; i < edits.size(); ++i) {
+    const Edit& edit = edits[i];
+    if (i > 0 && edit.span.offset < edits[i - 1].span.offset + edits[i - 1].span.length) {
+      // One value that holds two of the theme's colours (base16's base08 is red and bright
+      // red): it can take only one of them.
+      if (edit.span.offset == edits[i - 1].span.offset && edit.text == edits[i - 1].text) continue;
+      return refused("holds " + Shown(places[edits[i - 1].color].name) +
+                     " for two colours, and "
+                     "the theme gives them two different ones");
+    }
+    out += bytes.substr(at, edit.span.offset - at) + edit.text;
+    at = edit.span.offset + edit.span.length;
+  }
+  out += bytes.substr(at);
+  return Into{true, out, std::string()};
+}
+
+}  // namespace themes
