@@ -17,8 +17,9 @@ import sys
 # (editor, files, screens, core) reaches the machine only through the kit.
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
-    # the Linux binary's main and its command line
-    "paledit": {"themes", "platform/terminal", "platform/terminal/system", "platform/posix"},
+    # the Linux binary's main, its command line and the theme it writes back into
+    "paledit": {"themes", "files", "core", "kit", "platform", "platform/terminal",
+                "platform/terminal/system", "platform/posix"},
     "palload": {"themes", "platform", "platform/model", "platform/terminal/codec",
                 "platform/terminal/system"},
     "themes": {"files", "platform/terminal/codec", "platform/model"},  # the theme formats

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "paledit/theme_writer.h"
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/system/command_line.h"
 #include "platform/terminal/system/disk_names.h"
@@ -20,7 +21,7 @@ const term::ProgramUsage kUsage = {
     "paledit", "[FILE.PAL]",
     "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
     "FILE.PAL (saved with F2) is loaded first as F4 loads it, a theme of any format\n"
-    "palload(1) reads as the palette file of its colours.\n"
+    "palload(1) reads as the palette file of its colours (Alt-W writes them back).\n"
     "Keys: Left/Right change the selected red, green or blue value, Up/Down select\n"
     "it, PgUp/PgDn all three, Del/Ins the next/previous colour, F1 or Alt-H help,\n"
     "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
@@ -47,10 +48,14 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
   // A theme opens as the palette file of its colours, which no file on disk holds: one in
   // memory, gone with the program.
   std::string converted;
-  if (themes::ThemeAsPaletteFile(file, &converted)) {
+  themes::Theme theme;
+  themes::Format format;
+  if (themes::ThemeAsPaletteFile(file, &converted, &theme, &format)) {
     int memory = memfd_create("theme.pal", MFD_CLOEXEC);
     if (memory >= 0 && term::WriteAll(memory, converted.data(), converted.size())) {
       *startup = "/proc/self/fd/" + std::to_string(memory);
+      // Alt-W writes the edited colours back into it.
+      paledit::WriteBackInto(file, theme, format);
     }
   }
   return term::kRunProgram;
