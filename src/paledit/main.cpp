@@ -57,6 +57,13 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
       // Alt-W writes the edited colours back into it.
       paledit::WriteBackInto(file, theme, format);
     }
+    return term::kRunProgram;
+  }
+  // A palette file the editor reads itself; Alt-W writes it as F2 would, in its own folder.
+  std::string bytes, problem;
+  if (themes::ReadThemeFile(file, &bytes, &problem) &&
+      themes::Read(themes::Format::kPal, bytes, &theme).verdict == themes::Verdict::kRead) {
+    paledit::WriteBackInto(file, theme, themes::Format::kPal);
   }
   return term::kRunProgram;
 }

@@ -145,8 +145,6 @@ std::string WriteLinuxCmdline(const Theme& theme) {
   return out + "\n";
 }
 
-namespace {
-
 // The bytes of `sequence` as printf's format has them: the control characters as octal
 // escapes. Nothing else in a palette sequence is special to printf or inside single quotes.
 std::string PrintfEscaped(const std::string& sequence) {
@@ -162,8 +160,6 @@ std::string PrintfEscaped(const std::string& sequence) {
   }
   return escaped;
 }
-
-}  // namespace
 
 // The sh script's own sequences, OSC 4 "ESC ] 4 ; slot ; rgb:rr/gg/bb" and OSC 10, 11 and 12
 // "ESC ] 1x ; rgb:rr/gg/bb", written in printf's octal escapes; its second half, for the

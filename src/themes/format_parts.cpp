@@ -13,8 +13,6 @@ const char kMadeBy[] = "The 16 colours of a terminal theme, written by palload."
 const char* const kAnsiNames[8] = {"black", "red",     "green", "yellow",
                                    "blue",  "magenta", "cyan",  "white"};
 
-namespace {
-
 // Colours ------------------------------------------------------------------------------------
 
 int HexDigit(char c) {
@@ -23,6 +21,8 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+namespace {
 
 // `count` (1..4) hexadecimal digits of `text` from `start`.
 bool HexRun(const std::string& text, size_t start, size_t count, unsigned* value) {

@@ -20,6 +20,8 @@ extern const char* const kAnsiNames[8];
 
 // Colours -----------------------------------------------------------------------------------
 
+// The value of a hexadecimal digit, or -1.
+int HexDigit(char c);
 // One to three decimal digits, 0..255.
 bool Decimal(const std::string& text, uint8_t* value);
 std::vector<std::string> Split(const std::string& text, char separator);
@@ -99,6 +101,8 @@ Reading ReadSetvtrgb(const std::string& text, Theme* theme);
 std::string WriteSetvtrgb(const Theme& theme);
 Reading ReadLinuxCmdline(const std::string& text, Theme* theme);
 std::string WriteLinuxCmdline(const Theme& theme);
+// The bytes of a sequence as printf's format has them: the control characters as octal escapes.
+std::string PrintfEscaped(const std::string& sequence);
 Reading ReadSh(const std::string& text, Theme* theme);
 std::string WriteSh(const Theme& theme);
 
@@ -151,6 +155,9 @@ std::string WriteWindowsTerminal(const Theme& theme, const std::string& name);
 Names TilixNames();
 Reading ReadTilix(const std::string& text, Theme* theme);
 std::string WriteTilix(const Theme& theme, const std::string& name);
+// The object of a VS Code settings.json that holds the colours.
+extern const char kVscodeSection[];
+Names VscodeNames();
 Reading ReadVscode(const std::string& text, Theme* theme);
 std::string WriteVscode(const Theme& theme);
 

@@ -132,9 +132,22 @@ namespace {
 
 const char* const kVscodeNames[8] = {"Black", "Red",     "Green", "Yellow",
                                      "Blue",  "Magenta", "Cyan",  "White"};
-const char kVscodeSection[] = "workbench.colorCustomizations";
 
 }  // namespace
+
+const char kVscodeSection[] = "workbench.colorCustomizations";
+
+Names VscodeNames() {
+  Names names;
+  for (int slot = 0; slot < 16; ++slot) {
+    names.slots[slot] =
+        std::string(slot < 8 ? "terminal.ansi" : "terminal.ansiBright") + kVscodeNames[slot % 8];
+  }
+  names.foreground = "terminal.foreground";
+  names.background = "terminal.background";
+  names.cursor = "terminalCursor.foreground";
+  return names;
+}
 
 // VS Code's settings.json, or only the object of its colour customisations.
 Reading ReadVscode(const std::string& text, Theme* theme) {
@@ -146,15 +159,7 @@ Reading ReadVscode(const std::string& text, Theme* theme) {
   for (const auto& [key, value] : values) {
     colors[key.rfind(prefix, 0) == 0 ? key.substr(prefix.size()) : key] = value;
   }
-  Names names;
-  for (int slot = 0; slot < 16; ++slot) {
-    names.slots[slot] =
-        std::string(slot < 8 ? "terminal.ansi" : "terminal.ansiBright") + kVscodeNames[slot % 8];
-  }
-  names.foreground = "terminal.foreground";
-  names.background = "terminal.background";
-  names.cursor = "terminalCursor.foreground";
-  return FromValues(colors, names, theme);
+  return FromValues(colors, VscodeNames(), theme);
 }
 
 std::string WriteVscode(const Theme& theme) {

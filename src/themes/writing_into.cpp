@@ -1,11 +1,14 @@
 // Writing a theme's colours into an existing file of its format: each colour's places found
 // in the file's bytes, and only those bytes changed.
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "platform/terminal/codec/sequences.h"
 #include "themes/format_parts.h"
 
 namespace themes {
@@ -20,9 +23,12 @@ constexpr int kForeground = 16, kBackground = 17, kCursor = 18, kColorCount = 19
 // Where a file writes one of its colours: under `name` (the first of the keys it may have,
 // for messages; empty where the format holds no such colour), at each of `spans`, none where
 // the file lacks it.
+// A file that writes a colour's channels apart (setvtrgb's three lines, iTerm2's components)
+// has them at `channels`, each in decimal.
 struct Place {
   std::string name;
   std::vector<Span> spans;
+  std::vector<Span> channels[3];
 };
 
 // The keys of each colour in a syntax's table, the places of those the file has.
@@ -120,6 +126,207 @@ bool FootPlaces(const std::string& text, Place places[kColorCount], std::string*
   return true;
 }
 
+// Where `key` names each colour: the 16 slots under `slot_keys` + the slot number, the extras
+// under their own keys; `spans` holds the places of the keys the file has.
+void NumberedPlaces(const std::string& slot_keys, const char* const extras[3], const Spans& spans,
+                    Place places[kColorCount]) {
+  Keys keys;
+  for (int slot = 0; slot < 16; ++slot) keys[slot] = {slot_keys + std::to_string(slot)};
+  for (int i = 0; i < 3; ++i) {
+    if (extras[i] != nullptr) keys[16 + i] = {extras[i]};
+  }
+  PlacesOf(keys, spans, places);
+}
+
+// The items of the list that stands at `list` in `text`, each between `separator`s, under
+// `key` + " " + its number; blanks around an item are not its own.
+void ListItems(const std::string& text, Span list, char separator, const std::string& key,
+               Spans* spans) {
+  size_t at = list.offset, end = list.offset + list.length;
+  for (int index = 0; at <= end; ++index) {
+    size_t next = text.find(separator, at);
+    if (next == std::string::npos || next > end) next = end;
+    size_t first = at, last = next;
+    while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    if (last > first) (*spans)[key + " " + std::to_string(index)] = Span{first, last - first};
+    at = next + 1;
+  }
+}
+
+// ghostty: "palette = N=COLOUR" once a slot, the extras as "key = value".
+void GhosttyPlaces(const std::string& text, Place places[kColorCount]) {
+  Spans spans;
+  for (size_t position = 0; position < text.size();) {
+    size_t line_start = position;
+    std::string raw = NextLine(text, &position);
+    std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == '#') continue;
+    size_t equals = raw.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = Trimmed(raw.substr(0, equals));
+    std::string value = Trimmed(raw.substr(equals + 1));
+    size_t at = line_start + raw.find(value, equals + 1);
+    if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+      ++at;
+    }
+    if (key == "palette") {
+      size_t inner = value.find('=');
+      if (inner == std::string::npos) continue;
+      key = "palette " + Trimmed(value.substr(0, inner));
+      std::string color = Trimmed(value.substr(inner + 1));
+      at = text.find(color, at + inner + 1);
+      value = color;
+    }
+    spans[key] = Span{at, value.size()};
+  }
+  static const char* const kExtras[3] = {"foreground", "background", "cursor-color"};
+  NumberedPlaces("palette ", kExtras, spans, places);
+}
+
+// xfce4-terminal: the palette one list, ';' between its colours, in [Scheme] or the
+// terminalrc's [Configuration], the section read last counting.
+bool Xfce4Places(const std::string& text, Place places[kColorCount], std::string* problem) {
+  Values values;
+  Spans found, spans;
+  if (!ParseIni(text, &values, &found, problem)) return false;
+  for (const char* section : {"Configuration/", "Scheme/"}) {
+    for (const char* key : {"ColorForeground", "ColorBackground", "ColorCursor"}) {
+      auto span = found.find(section + std::string(key));
+      if (span != found.end()) spans[key] = span->second;
+    }
+    auto palette = found.find(section + std::string("ColorPalette"));
+    if (palette != found.end()) ListItems(text, palette->second, ';', "ColorPalette", &spans);
+  }
+  static const char* const kExtras[3] = {"ColorForeground", "ColorBackground", "ColorCursor"};
+  NumberedPlaces("ColorPalette ", kExtras, spans, places);
+  return true;
+}
+
+// gnome-terminal's script, `set_key NAME "VALUE"`, or its dump, NAME=VALUE: a value is
+// 'string' or ['string', ...], each string a colour.
+void GnomeTerminalPlaces(const std::string& text, Place places[kColorCount]) {
+  Spans spans;
+  for (size_t position = 0; position < text.size();) {
+    size_t line_start = position;
+    std::string raw = NextLine(text, &position);
+    size_t lead = raw.find_first_not_of(" \t");
+    if (lead == std::string::npos) continue;
+    std::string key;
+    size_t value_at, value_end = raw.find_last_not_of(" \t\r") + 1;
+    if (raw.compare(lead, 8, "set_key ") == 0) {
+      size_t name_at = raw.find_first_not_of(' ', lead + 8);
+      size_t blank = raw.find(' ', name_at);
+      if (blank == std::string::npos) continue;
+      key = raw.substr(name_at, blank - name_at);
+      value_at = raw.find_first_not_of(' ', blank);
+      if (raw[value_at] != '"' || raw[value_end - 1] != '"' || value_end - value_at < 2) continue;
+      ++value_at;
+      --value_end;
+    } else {
+      size_t equals = raw.find('=');
+      if (equals == std::string::npos) continue;
+      key = raw.substr(lead, equals - lead);
+      value_at = equals + 1;
+    }
+    std::string value = raw.substr(value_at, value_end - value_at);
+    size_t base = line_start + value_at;
+    if (value.size() >= 2 && value[0] == '[' && value.back() == ']') {
+      // Between the quotes: the strings at the odd places, as they are read.
+      int index = 0;
+      for (size_t open = value.find('\''); open != std::string::npos;) {
+        size_t close = value.find('\'', open + 1);
+        if (close == std::string::npos) break;
+        spans[key + " " + std::to_string(index++)] = Span{base + open + 1, close - open - 1};
+        open = value.find('\'', close + 1);
+      }
+    } else if (value.size() >= 2 && value[0] == '\'' && value.back() == '\'') {
+      spans[key] = Span{base + 1, value.size() - 2};
+    }
+  }
+  static const char* const kExtras[3] = {"foreground-color", "background-color",
+                                         "cursor-background-color"};
+  NumberedPlaces("palette ", kExtras, spans, places);
+}
+
+// The sh script: each OSC 4 "\033]4;N;COLOUR\007" of a slot, the console's "\033]PNrrggbb"
+// of its second half, and OSC 10, 11 and 12 for the extras.
+void ShPlaces(const std::string& text, Place places[kColorCount]) {
+  static const char* const kNames[3] = {"OSC 10", "OSC 11", "OSC 12"};
+  for (int color = 0; color < kColorCount; ++color) {
+    places[color].name = color < 16 ? "OSC 4 " + std::to_string(color) : kNames[color - 16];
+  }
+  const std::string osc4 = PrintfEscaped(term::kOsc4Introducer), bell = "\\007";
+  for (size_t at = text.find(osc4); at != std::string::npos; at = text.find(osc4, at + 1)) {
+    size_t semicolon = text.find(';', at + osc4.size());
+    size_t end = text.find(bell, at);
+    if (semicolon == std::string::npos || end == std::string::npos || end < semicolon) continue;
+    int slot = atoi(text.c_str() + at + osc4.size());
+    if (slot >= 0 && slot < 16) {
+      places[slot].spans.push_back(Span{semicolon + 1, end - semicolon - 1});
+    }
+  }
+  const std::string console = PrintfEscaped(term::kConsoleColorIntroducer);
+  for (size_t at = text.find(console); at != std::string::npos; at = text.find(console, at + 1)) {
+    size_t digit = at + console.size();
+    int slot = digit < text.size() ? HexDigit(text[digit]) : -1;
+    if (slot >= 0 && digit + 7 <= text.size()) places[slot].spans.push_back(Span{digit + 1, 6});
+  }
+  const term::DefaultColor extras[3] = {term::DefaultColor::kForeground,
+                                        term::DefaultColor::kBackground,
+                                        term::DefaultColor::kCursor};
+  for (int i = 0; i < 3; ++i) {
+    const std::string start = PrintfEscaped(term::DefaultColorAnswerStart(extras[i]));
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+      size_t end = text.find(bell, at);
+      if (end == std::string::npos) continue;
+      places[16 + i].spans.push_back(Span{at + start.size(), end - at - start.size()});
+    }
+  }
+}
+
+// The console's lists of one channel of the 16 slots each, in decimal: setvtrgb's three
+// lines, the kernel's vt.default_red= .. arguments (the last of each counting).
+void ChannelPlaces(Format format, const std::string& text, Place places[kColorCount]) {
+  Span lists[3];
+  static const char* const kKeys[3] = {"vt.default_red=", "vt.default_grn=", "vt.default_blu="};
+  if (format == Format::kSetvtrgb) {
+    int line = 0;
+    for (size_t position = 0; position < text.size() && line < 3;) {
+      size_t start = position;
+      std::string raw = NextLine(text, &position);
+      if (Trimmed(raw).empty()) continue;
+      size_t lead = raw.find_first_not_of(" \t");
+      lists[line++] = Span{start + lead, raw.find_last_not_of(" \t\r") + 1 - lead};
+    }
+  } else {
+    for (size_t start = text.find_first_not_of(" \t\r\n"); start != std::string::npos;) {
+      size_t end = text.find_first_of(" \t\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      for (int channel = 0; channel < 3; ++channel) {
+        size_t key = strlen(kKeys[channel]);
+        if (text.compare(start, key, kKeys[channel]) == 0) {
+          lists[channel] = Span{start + key, end - start - key};
+        }
+      }
+      start = text.find_first_not_of(" \t\r\n", end);
+    }
+  }
+  for (int channel = 0; channel < 3; ++channel) {
+    Spans items;
+    ListItems(text, lists[channel], ',', "", &items);
+    for (int slot = 0; slot < 16; ++slot) {
+      auto item = items.find(" " + std::to_string(slot));
+      if (item != items.end()) places[slot].channels[channel].push_back(item->second);
+    }
+  }
+  for (int slot = 0; slot < 16; ++slot) {
+    places[slot].name = format == Format::kSetvtrgb ? "slot " + std::to_string(slot)
+                                                    : kKeys[0] + std::to_string(slot);
+  }
+}
+
 // The places of each colour in `text`, a file of `format`; false with `problem` where the
 // file cannot be read so, or the format is not one that palload writes into.
 bool FindPlaces(Format format, const std::string& text, const std::string& scheme,
@@ -189,6 +396,32 @@ bool FindPlaces(Format format, const std::string& text, const std::string& schem
     case Format::kKonsole: {
       if (!ParseIni(text, &values, &spans, problem)) return false;
       KeysOf(KonsoleNames(), keys);
+      break;
+    }
+    case Format::kGhostty:
+      GhosttyPlaces(text, places);
+      return true;
+    case Format::kXfce4Terminal:
+      return Xfce4Places(text, places, problem);
+    case Format::kGnomeTerminal:
+      GnomeTerminalPlaces(text, places);
+      return true;
+    case Format::kSh:
+      ShPlaces(text, places);
+      return true;
+    case Format::kSetvtrgb:
+    case Format::kLinuxCmdline:
+      ChannelPlaces(format, text, places);
+      return true;
+    case Format::kVscode: {
+      // Inside the colour customisations of a whole settings.json, or the object alone.
+      if (!ParseJson(text, &values, &spans, problem)) return false;
+      Keys inside;
+      KeysOf(VscodeNames(), keys);
+      KeysOf(VscodeNames(), inside, std::string(kVscodeSection) + "/");
+      for (int color = 0; color < kColorCount; ++color) {
+        keys[color].insert(keys[color].end(), inside[color].begin(), inside[color].end());
+      }
       break;
     }
     default:
@@ -274,6 +507,14 @@ bool WritesInto(Format format) {
     case Format::kWezterm:
     case Format::kTilix:
     case Format::kKonsole:
+    case Format::kGhostty:
+    case Format::kXfce4Terminal:
+    case Format::kGnomeTerminal:
+    case Format::kSh:
+    case Format::kVscode:
+    case Format::kSetvtrgb:
+    case Format::kLinuxCmdline:
+    case Format::kPal:
       return true;
     default:
       return false;
@@ -294,6 +535,8 @@ Into WriteInto(Format format, const std::string& bytes, const Theme& theme, bool
   if (reading.verdict != Verdict::kRead) {
     return refused("is not " + Described(format) + ": " + reading.problem);
   }
+  // A palette file is its colours, 48 bytes of them, and whatever may follow them.
+  if (format == Format::kPal) return Into{true, Write(format, theme, "") + bytes.substr(48), ""};
   if (!FindPlaces(format, bytes, source.scheme, places, &problem)) {
     return refused("is not " + Described(format) + ": " + problem);
   }
@@ -320,7 +563,7 @@ Into WriteInto(Format format, const std::string& bytes, const Theme& theme, bool
     // A colour the theme lacks, or the format does not hold, stays as the file has it.
     if ((color >= 16 && !has[color - 16]) || place.name.empty()) continue;
     std::string what = color < 16 ? "slot " + std::to_string(color) : kExtraNames[color - 16];
-    if (place.spans.empty()) {
+    if (place.spans.empty() && place.channels[0].empty()) {
       return refused("has no " + Shown(place.name) + " of its own to write the theme's " + what +
                      " into (a colour in a file it includes is that file's)");
     }
@@ -329,6 +572,14 @@ Into WriteInto(Format format, const std::string& bytes, const Theme& theme, bool
     bool same = six_bits ? platform::ToRgb6(olds[color]) == platform::ToRgb6(news[color])
                          : olds[color] == news[color];
     if (same) continue;
+    const uint8_t channels[3] = {news[color].red, news[color].green, news[color].blue};
+    const uint8_t were[3] = {olds[color].red, olds[color].green, olds[color].blue};
+    for (int channel = 0; channel < 3; ++channel) {
+      if (channels[channel] == were[channel]) continue;
+      for (const Span& span : place.channels[channel]) {
+        edits.push_back(Edit{span, std::to_string(channels[channel]), color});
+      }
+    }
     for (const Span& span : place.spans) {
       std::string written = bytes.substr(span.offset, span.length), text;
       if (!Respelled(written, news[color], &text)) {

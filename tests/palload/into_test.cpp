@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "palload/palload_support.h"
 #include "palload/samples.h"
@@ -55,6 +57,9 @@ struct IntoCase {
   // and what it must print.
   const char* consumer;
   const char* read = "#ae51f3";
+  // Where colour 4 stands more than once (sh's two halves, setvtrgb's three lines): each
+  // other place, before and after.
+  std::vector<std::pair<std::string, std::string>> more = {};
 };
 const IntoCase kIntoCases[] = {
     {"kitty", "kitty.conf", "color1  #11ee08\n", "color1  #ae51f3\n", nullptr},
@@ -82,7 +87,44 @@ const IntoCase kIntoCases[] = {
      "import json\nprint(json.load(sys.stdin)['palette'][1])"},
     {"konsole", "Mine.colorscheme", "[Color1]\nColor=17,238,8\n", "[Color1]\nColor=174,81,243\n",
      "import configparser\np = configparser.ConfigParser(interpolation=None)\n"
-     "p.read_string(sys.stdin.read())\nprint(p['Color1']['Color'])", "174,81,243"},
+     "p.read_string(sys.stdin.read())\nprint(p['Color1']['Color'])",
+     "174,81,243"},
+    {"ghostty", "ghostty", "palette = 1=#11ee08\n", "palette = 1=#ae51f3\n", nullptr},
+    {"xfce4-terminal", "terminalrc", ";rgb(17,238,8);", ";rgb(174,81,243);",
+     "import configparser\np = configparser.ConfigParser(interpolation=None)\n"
+     "p.optionxform = str\np.read_string(sys.stdin.read())\n"
+     "print(p['Configuration']['ColorPalette'].split(';')[1])",
+     "rgb(174,81,243)"},
+    {"gnome-terminal", "gnome-terminal.dconf", "'rgb(17,238,8)'", "'rgb(174,81,243)'",
+     "import ast, configparser\np = configparser.ConfigParser(interpolation=None)\n"
+     "p.read_string(sys.stdin.read())\n"
+     "print(ast.literal_eval(p[p.sections()[0]]['palette'])[1])",
+     "rgb(174,81,243)"},
+    {"sh",
+     "palette.sh",
+     "\\033]4;1;rgb:11/ee/08\\007",
+     "\\033]4;1;rgb:ae/51/f3\\007",
+     "import re, subprocess\nscript = sys.stdin.buffer.read()\nfor term in ('xterm', 'linux'):\n"
+     "  out = subprocess.run(['sh'], input=script, capture_output=True, env={'TERM': term})\n"
+     "  print(re.search('\\x1b\\\\](?:4;1;|P1)([^\\x07\\x1b]*)', out.stdout.decode()).group(1))",
+     "rgb:ae/51/f3\nae51f3",
+     {{"\\033]P111ee08", "\\033]P1ae51f3"}}},
+    {"vscode", "settings.json", "\"terminal.ansiRed\": \"#11ee08\"",
+     "\"terminal.ansiRed\": \"#ae51f3\"", nullptr},
+    {"linux-cmdline",
+     "cmdline",
+     "vt.default_red=0,17,34,",
+     "vt.default_red=0,174,34,",
+     nullptr,
+     "",
+     {{"=255,238,221,", "=255,81,221,"}, {"=0,8,16,", "=0,243,16,"}}},
+    {"setvtrgb",
+     "vtrgb",
+     "0,17,34,",
+     "0,174,34,",
+     "print(','.join(line.split(',')[1] for line in sys.stdin.read().split()))",
+     "174,81,243",
+     {{"255,238,221,", "255,81,221,"}, {"0,8,16,", "0,243,16,"}}},
 };
 
 TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
@@ -100,8 +142,16 @@ TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
     EXPECT_EQ(ran.out, "");
     std::string expected = sample;
     expected.replace(at, strlen(into.before), into.after);
+    for (const auto& [before, after] : into.more) {
+      size_t other = expected.find(before);
+      ASSERT_NE(other, std::string::npos) << "the sample has changed";
+      expected.replace(other, before.size(), after);
+    }
     std::string written = Contents(theme);
     EXPECT_EQ(written, expected);
+    // palload's reader of the format, which every other consumer's reading is checked with.
+    Ran again = RunProgram({PALLOAD_BINARY, "--export", "kitty", "--from", into.format, theme});
+    EXPECT_NE(again.out.find("\ncolor1 #ae51f3\n"), std::string::npos) << again.out << again.err;
     if (into.consumer == nullptr) continue;
     RunOptions options;
     options.input = written;
@@ -109,6 +159,46 @@ TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
                           options);
     EXPECT_EQ(read.code, 0) << read.err;
     EXPECT_EQ(read.out, std::string(into.read) + "\n");
+  }
+}
+
+// Each format's own export, as palload writes it, takes colour 4 back: palload reads it so,
+// and every other colour as the export had it (base16's bright red is its red).
+TEST(Into, EveryFormatsOwnExportTakesColourFourBack) {
+  const char* const kFormats[] = {"kitty",          "xresources",
+                                  "alacritty",      "alacritty-yaml",
+                                  "foot",           "windows-terminal",
+                                  "base16",         "base24",
+                                  "gogh",           "wezterm",
+                                  "tilix",          "konsole",
+                                  "ghostty",        "sh",
+                                  "vscode",         "xfce4-terminal",
+                                  "gnome-terminal", "setvtrgb",
+                                  "linux-cmdline",  "pal"};
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    Folder folder;
+    Ran exported =
+        RunProgram({PALLOAD_BINARY, "--export", format, std::string(SAMPLES_DIR) + "/kitty.conf"});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    std::string theme = folder.Put("theme", exported.out);
+    auto read = [&] {
+      Ran ran = RunProgram({PALLOAD_BINARY, "--export", "kitty", "--from", format, theme});
+      EXPECT_EQ(ran.code, 0) << ran.err;
+      return ran.out;
+    };
+    std::string before = read();
+    Ran ran = RunProgram(
+        {PALLOAD_BINARY, "--export", format, "--into", theme, WithColor4Changed(folder, theme)});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    std::string expected = before;
+    for (const char* slot : {"\ncolor1 ", "\ncolor9 "}) {
+      if (slot[6] == '9' && strcmp(format, "base16") != 0) continue;
+      size_t at = expected.find(slot);
+      ASSERT_NE(at, std::string::npos) << expected;
+      expected.replace(at + strlen(slot), 7, "#ae51f3");
+    }
+    EXPECT_EQ(read(), expected);
   }
 }
 

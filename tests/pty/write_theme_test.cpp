@@ -120,6 +120,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Gogh", "gogh.yml", themes::Format::kGogh, "#11EE08", {1}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A palette file is its colours: colour 4's three bytes change, and the other 45 stay.
+TEST(WriteTheme, APaletteFileChangesInColourFoursBytesAlone) {
+  ptytest::TempFolder folder;
+  themes::Theme theme;
+  ASSERT_EQ(
+      themes::Read(themes::Format::kKitty, palload_test::ReadSample("kitty.conf"), &theme).verdict,
+      themes::Verdict::kRead);
+  const std::string original = themes::Write(themes::Format::kPal, theme, "");
+  const fs::path file = folder.path() / "MINE.PAL";
+  ptytest::Put(file, original);
+  ptytest::PtyTerminal paledit;
+  ASSERT_GE(StartAndEditColorFour(paledit, folder.path(), "MINE.PAL"), 0) << paledit.error();
+  ASSERT_TRUE(paledit.Send(kAltW));
+  ASSERT_TRUE(paledit.WaitForText(kQuestion, kTimeoutMs)) << paledit.ScreenText();
+  ASSERT_TRUE(paledit.Send("y"));
+  ASSERT_TRUE(paledit.WaitFor([&] { return ptytest::Contents(file) != original; }, kTimeoutMs));
+  const std::string written = ptytest::Contents(file);
+  ASSERT_EQ(written.size(), original.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (i != 12) EXPECT_EQ(written[i], original[i]) << "byte " << i;
+  }
+  EXPECT_EQ(written[12], original[12] + 1) << "colour 4's red, one step up";
+}
+
 // What a user may have done to the theme before Alt-W, and what must be left of it.
 TEST(WriteThemeRefused, NoLeavesTheFileAsItWas) {
   ptytest::TempFolder folder;
