@@ -105,11 +105,6 @@ bool WriteWhole(const std::string& name, const std::string& bytes) {
 
 void WriteTheme() {
   const std::string name = Shown();
-  if (!themes::WritesInto(started_format)) {
-    Tell(name + " is " + themes::Described(started_format) +
-         ", which paledit cannot write into; F2 saves the palette as a .PAL file.");
-    return;
-  }
   std::string bytes, problem;
   if (!themes::ReadThemeFile(theme_path, &bytes, &problem)) {
     Tell("Cannot read " + name + ": " + problem + ". Nothing was written.");

@@ -175,5 +175,15 @@ std::string WriteGnomeTerminal(const Theme& theme, const std::string& name);
 // iterm2_format.cpp
 Reading ReadIterm2(const std::string& bytes, Theme* theme);
 std::string WriteIterm2(const Theme& theme);
+// "Ansi 4 Color": a slot's key.
+std::string ItermName(int slot);
+// Where the Red, Green and Blue Component of the colour `name` stand in an XML property list,
+// and the colour space it names (Calibrated where it names none); false where it lacks one.
+bool ItermComponentPlaces(const std::string& text, const std::string& name, Span spans[3],
+                          std::string* space);
+// `color`'s components in the colour space `space`, with as many decimals as `old` has (more
+// where that many do not give the colour back); false where none do.
+bool ItermComponentsOf(Rgb8 color, const std::string& space, const std::string old[3],
+                       std::string out[3]);
 
 }  // namespace themes

@@ -1,11 +1,14 @@
 // iTerm2's .itermcolors, an XML or binary property list, with its colour spaces.
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "themes/format_parts.h"
 
 namespace themes {
+
+std::string ItermName(int slot) { return "Ansi " + std::to_string(slot) + " Color"; }
 
 namespace {
 
@@ -16,8 +19,6 @@ namespace {
 // sRGB. The others are converted to sRGB through their linear light, as macOS converts them,
 // a colour outside sRGB taken to its edge.
 const char* const kItermComponents[3] = {"Red Component", "Green Component", "Blue Component"};
-
-std::string ItermName(int slot) { return "Ansi " + std::to_string(slot) + " Color"; }
 
 using Matrix3 = double[3][3];
 
@@ -84,6 +85,33 @@ void ToSrgb(ItermSpace space, double rgb[3]) {
   for (int c = 0; c < 3; ++c) rgb[c] = LinearToSrgb(linear[c]);
 }
 
+// `rgb` (sRGB, 0..1) in `space`, as ToSrgb takes it back.
+void FromSrgb(ItermSpace space, double rgb[3]) {
+  if (space == ItermSpace::kSrgb) return;
+  static const double kSrgb[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
+  static const double kP3[3][2] = {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}};
+  static const double kP22[3][2] = {{0.625, 0.340}, {0.280, 0.595}, {0.155, 0.070}};
+  Matrix3 from, to;
+  LinearToXyz(kSrgb, from);
+  LinearToXyz(space == ItermSpace::kP3 ? kP3 : kP22, to);
+  double linear[3], xyz[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c) linear[c] = SrgbToLinear(rgb[c]);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) xyz[r] += from[r][c] * linear[c];
+  }
+  Solve(to, xyz, linear);
+  for (int c = 0; c < 3; ++c) {
+    double v = linear[c] < 0 ? 0 : linear[c] > 1 ? 1 : linear[c];
+    rgb[c] = space == ItermSpace::kP3 ? LinearToSrgb(v) : pow(v, 1 / 1.8);
+  }
+}
+
+ItermSpace SpaceNamed(const std::string& name) {
+  return name == "P3"                         ? ItermSpace::kP3
+         : name == "sRGB" || name == "Device" ? ItermSpace::kSrgb
+                                              : ItermSpace::kGeneric;
+}
+
 }  // namespace
 
 Reading ReadIterm2(const std::string& bytes, Theme* theme) {
@@ -109,9 +137,7 @@ Reading ReadIterm2(const std::string& bytes, Theme* theme) {
     std::string decimals;
     auto named = values.find(name + "/Color Space");
     std::string space_name = named == values.end() ? "Calibrated" : named->second;
-    ItermSpace space = space_name == "P3"                               ? ItermSpace::kP3
-                       : space_name == "sRGB" || space_name == "Device" ? ItermSpace::kSrgb
-                                                                        : ItermSpace::kGeneric;
+    ItermSpace space = SpaceNamed(space_name);
     if (space == ItermSpace::kGeneric && space_name != "Calibrated") {
       colors[name] = "in the colour space " + Shown(space_name) + ", which iTerm2 has not";
       continue;
@@ -172,6 +198,75 @@ std::string WriteIterm2(const Theme& theme) {
   if (theme.has_cursor) color("Cursor Color", theme.cursor);
   if (theme.has_foreground) color("Foreground Color", theme.foreground);
   return out + "</dict>\n</plist>\n";
+}
+
+// The element after `from` in `text`: its name ("real") and where its text stands.
+bool NextElement(const std::string& text, size_t from, size_t limit, std::string* name,
+                 Span* value) {
+  size_t open = text.find('<', from);
+  size_t close = open == std::string::npos ? open : text.find('>', open);
+  if (close == std::string::npos || close >= limit) return false;
+  *name = text.substr(open + 1, close - open - 1);
+  size_t end = text.find('<', close);
+  if (end == std::string::npos || end > limit) return false;
+  *value = Span{close + 1, end - close - 1};
+  return true;
+}
+
+bool ItermComponentPlaces(const std::string& text, const std::string& name, Span spans[3],
+                          std::string* space) {
+  size_t key = text.find("<key>" + name + "</key>");
+  if (key == std::string::npos) return false;
+  size_t open = text.find("<dict>", key);
+  size_t close = open == std::string::npos ? open : text.find("</dict>", open);
+  if (close == std::string::npos) return false;
+  std::string element;
+  Span value;
+  *space = "Calibrated";
+  size_t named = text.find("<key>Color Space</key>", open);
+  if (named < close && NextElement(text, named + 22, close, &element, &value) &&
+      element == "string") {
+    *space = text.substr(value.offset, value.length);
+  }
+  for (int c = 0; c < 3; ++c) {
+    const std::string component = std::string("<key>") + kItermComponents[c] + "</key>";
+    size_t at = text.find(component, open);
+    if (at >= close || !NextElement(text, at + component.size(), close, &element, &spans[c]) ||
+        (element != "real" && element != "integer")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ItermComponentsOf(Rgb8 color, const std::string& space_name, const std::string old[3],
+                       std::string out[3]) {
+  ItermSpace space = SpaceNamed(space_name);
+  const uint8_t channels[3] = {color.red, color.green, color.blue};
+  double rgb[3];
+  for (int c = 0; c < 3; ++c) rgb[c] = channels[c] / 255.0;
+  FromSrgb(space, rgb);
+  // As many decimals as the old values have, or more where that many do not hold the colour.
+  int decimals = 1;
+  for (int c = 0; c < 3; ++c) {
+    size_t point = old[c].find('.');
+    int own = point == std::string::npos ? 0 : static_cast<int>(old[c].size() - point - 1);
+    if (own > decimals) decimals = own;
+  }
+  for (; decimals <= 17; ++decimals) {
+    double back[3];
+    for (int c = 0; c < 3; ++c) {
+      char text[32];
+      snprintf(text, sizeof text, "%.*f", decimals, rgb[c]);
+      out[c] = text;
+      back[c] = strtod(text, nullptr);
+    }
+    ToSrgb(space, back);
+    bool same = true;
+    for (int c = 0; c < 3; ++c) same &= lround(back[c] * 255) == channels[c];
+    if (same) return true;
+  }
+  return false;
 }
 
 }  // namespace themes

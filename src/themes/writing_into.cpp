@@ -25,10 +25,13 @@ constexpr int kForeground = 16, kBackground = 17, kCursor = 18, kColorCount = 19
 // the file lacks it.
 // A file that writes a colour's channels apart (setvtrgb's three lines, iTerm2's components)
 // has them at `channels`, each in decimal.
+// iTerm2's components are reals in the colour space `space` names.
 struct Place {
   std::string name;
   std::vector<Span> spans;
   std::vector<Span> channels[3];
+  bool iterm = false;
+  std::string space;
 };
 
 // The keys of each colour in a syntax's table, the places of those the file has.
@@ -250,8 +253,9 @@ void GnomeTerminalPlaces(const std::string& text, Place places[kColorCount]) {
   NumberedPlaces("palette ", kExtras, spans, places);
 }
 
-// The sh script: each OSC 4 "\033]4;N;COLOUR\007" of a slot, the console's "\033]PNrrggbb"
-// of its second half, and OSC 10, 11 and 12 for the extras.
+// The sh script: each OSC 4 of a slot (the colour after the slot's number, up to the bell),
+// the console's colour of its second half (the slot's hexadecimal digit, then rrggbb), and
+// OSC 10, 11 and 12 for the extras.
 void ShPlaces(const std::string& text, Place places[kColorCount]) {
   static const char* const kNames[3] = {"OSC 10", "OSC 11", "OSC 12"};
   for (int color = 0; color < kColorCount; ++color) {
@@ -328,7 +332,7 @@ void ChannelPlaces(Format format, const std::string& text, Place places[kColorCo
 }
 
 // The places of each colour in `text`, a file of `format`; false with `problem` where the
-// file cannot be read so, or the format is not one that palload writes into.
+// file cannot be read so.
 bool FindPlaces(Format format, const std::string& text, const std::string& scheme,
                 Place places[kColorCount], std::string* problem) {
   Values values;
@@ -413,6 +417,19 @@ bool FindPlaces(Format format, const std::string& text, const std::string& schem
     case Format::kLinuxCmdline:
       ChannelPlaces(format, text, places);
       return true;
+    case Format::kIterm2: {
+      static const char* const kExtras[3] = {"Foreground Color", "Background Color",
+                                             "Cursor Color"};
+      for (int color = 0; color < kColorCount; ++color) {
+        Place& place = places[color];
+        place.name = color < 16 ? ItermName(color) : kExtras[color - 16];
+        Span components[3];
+        if (!ItermComponentPlaces(text, place.name, components, &place.space)) continue;
+        place.iterm = true;
+        for (int c = 0; c < 3; ++c) place.channels[c].push_back(components[c]);
+      }
+      return true;
+    }
     case Format::kVscode: {
       // Inside the colour customisations of a whole settings.json, or the object alone.
       if (!ParseJson(text, &values, &spans, problem)) return false;
@@ -424,10 +441,8 @@ bool FindPlaces(Format format, const std::string& text, const std::string& schem
       }
       break;
     }
-    default:
-      *problem = "cannot be written into: palload writes into " + WrittenInto() +
-                 " themes; --export " + InfoOf(format).name + " without --into writes a new one";
-      return false;
+    case Format::kPal:  // all colours, which WriteInto writes whole
+      return true;
   }
   PlacesOf(keys, spans, places);
   return true;
@@ -480,60 +495,20 @@ bool Respelled(const std::string& old, Rgb8 color, std::string* out) {
 
 }  // namespace
 
-std::string WrittenInto() {
-  std::string names;
-  int count = 0, done = 0;
-  for (int i = 0; i < kFormatCount; ++i) count += WritesInto(kFormats[i].format) ? 1 : 0;
-  for (int i = 0; i < kFormatCount; ++i) {
-    const FormatInfo& info = kFormats[i];
-    if (!WritesInto(info.format)) continue;
-    names += std::string(done == 0 ? "" : done + 1 == count ? " and " : ", ") + info.name;
-    ++done;
-  }
-  return names;
-}
-
-bool WritesInto(Format format) {
-  switch (format) {
-    case Format::kXresources:
-    case Format::kKitty:
-    case Format::kAlacritty:
-    case Format::kAlacrittyYaml:
-    case Format::kFoot:
-    case Format::kWindowsTerminal:
-    case Format::kBase16:
-    case Format::kBase24:
-    case Format::kGogh:
-    case Format::kWezterm:
-    case Format::kTilix:
-    case Format::kKonsole:
-    case Format::kGhostty:
-    case Format::kXfce4Terminal:
-    case Format::kGnomeTerminal:
-    case Format::kSh:
-    case Format::kVscode:
-    case Format::kSetvtrgb:
-    case Format::kLinuxCmdline:
-    case Format::kPal:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Into WriteInto(Format format, const std::string& bytes, const Theme& theme, bool six_bits,
                const Source& source) {
   auto refused = [](const std::string& problem) { return Into{false, std::string(), problem}; };
   Place places[kColorCount];
   std::string problem;
-  if (!WritesInto(format)) {
-    FindPlaces(format, bytes, source.scheme, places, &problem);
-    return refused(problem);
-  }
   Theme old;
   Reading reading = Read(format, bytes, &old, source);
   if (reading.verdict != Verdict::kRead) {
     return refused("is not " + Described(format) + ": " + reading.problem);
+  }
+  if (format == Format::kIterm2 && bytes.rfind(kBinaryPlistMagic, 0) == 0) {
+    return refused(
+        "is a binary property list, which palload cannot write into (plutil "
+        "-convert xml1 makes it XML)");
   }
   // A palette file is its colours, 48 bytes of them, and whatever may follow them.
   if (format == Format::kPal) return Into{true, Write(format, theme, "") + bytes.substr(48), ""};
@@ -572,6 +547,18 @@ Into WriteInto(Format format, const std::string& bytes, const Theme& theme, bool
     bool same = six_bits ? platform::ToRgb6(olds[color]) == platform::ToRgb6(news[color])
                          : olds[color] == news[color];
     if (same) continue;
+    if (place.iterm) {
+      std::string old_components[3], components[3];
+      for (int c = 0; c < 3; ++c) {
+        old_components[c] = bytes.substr(place.channels[c][0].offset, place.channels[c][0].length);
+      }
+      if (!ItermComponentsOf(news[color], place.space, old_components, components)) {
+        return refused("cannot hold the theme's " + what + " in the colour space of its " +
+                       Shown(place.name));
+      }
+      for (int c = 0; c < 3; ++c) edits.push_back(Edit{place.channels[c][0], components[c], color});
+      continue;
+    }
     const uint8_t channels[3] = {news[color].red, news[color].green, news[color].blue};
     const uint8_t were[3] = {olds[color].red, olds[color].green, olds[color].blue};
     for (int channel = 0; channel < 3; ++channel) {

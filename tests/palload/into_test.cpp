@@ -48,6 +48,12 @@ std::string WithColor4Changed(const Folder& folder, const std::string& theme) {
   return folder.Put("EDITED.PAL", bytes);
 }
 
+// Python's own reader of property lists, slot 1's sRGB components as #rrggbb.
+const char kItermConsumer[] =
+    "import plistlib\nc = plistlib.loads(sys.stdin.buffer.read())['Ansi 1 Color']\n"
+    "print('#' + ''.join('%02x' % round(c[k + ' Component'] * 255) for k in ('Red', 'Green',"
+    " 'Blue')))";
+
 struct IntoCase {
   const char* format;
   const char* sample;
@@ -111,6 +117,14 @@ const IntoCase kIntoCases[] = {
      {{"\\033]P111ee08", "\\033]P1ae51f3"}}},
     {"vscode", "settings.json", "\"terminal.ansiRed\": \"#11ee08\"",
      "\"terminal.ansiRed\": \"#ae51f3\"", nullptr},
+    {"iterm2", "Mine.itermcolors",
+     "<real>0.03137254901960784</real>\n\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n"
+     "\t\t<key>Green Component</key>\n\t\t<real>0.9333333333333333</real>\n"
+     "\t\t<key>Red Component</key>\n\t\t<real>0.06666666666666667</real>",
+     "<real>0.95294117647058818</real>\n\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n"
+     "\t\t<key>Green Component</key>\n\t\t<real>0.31764705882352939</real>\n"
+     "\t\t<key>Red Component</key>\n\t\t<real>0.68235294117647061</real>",
+     kItermConsumer},
     {"linux-cmdline",
      "cmdline",
      "vt.default_red=0,17,34,",
@@ -165,16 +179,27 @@ TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
 // Each format's own export, as palload writes it, takes colour 4 back: palload reads it so,
 // and every other colour as the export had it (base16's bright red is its red).
 TEST(Into, EveryFormatsOwnExportTakesColourFourBack) {
-  const char* const kFormats[] = {"kitty",          "xresources",
-                                  "alacritty",      "alacritty-yaml",
-                                  "foot",           "windows-terminal",
-                                  "base16",         "base24",
-                                  "gogh",           "wezterm",
-                                  "tilix",          "konsole",
-                                  "ghostty",        "sh",
-                                  "vscode",         "xfce4-terminal",
-                                  "gnome-terminal", "setvtrgb",
-                                  "linux-cmdline",  "pal"};
+  const char* const kFormats[] = {"kitty",
+                                  "xresources",
+                                  "alacritty",
+                                  "alacritty-yaml",
+                                  "foot",
+                                  "windows-terminal",
+                                  "base16",
+                                  "base24",
+                                  "gogh",
+                                  "wezterm",
+                                  "tilix",
+                                  "konsole",
+                                  "ghostty",
+                                  "sh",
+                                  "vscode",
+                                  "xfce4-terminal",
+                                  "gnome-terminal",
+                                  "setvtrgb",
+                                  "linux-cmdline",
+                                  "iterm2",
+                                  "pal"};
   for (const char* format : kFormats) {
     SCOPED_TRACE(format);
     Folder folder;
@@ -199,6 +224,36 @@ TEST(Into, EveryFormatsOwnExportTakesColourFourBack) {
       expected.replace(at + strlen(slot), 7, "#ae51f3");
     }
     EXPECT_EQ(read(), expected);
+  }
+}
+
+// A colour in Display P3 or macOS's Generic RGB stays in its space: its components are those
+// that iTerm2 turns into the new sRGB colour, and nothing else of the file changes.
+TEST(Into, AnIterm2ColourStaysInItsColourSpace) {
+  const std::string sample = palload_test::ReadSample("Mine.itermcolors");
+  const std::string srgb = "\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n";
+  for (const char* own : {"\t\t<key>Color Space</key>\n\t\t<string>P3</string>\n", ""}) {
+    SCOPED_TRACE(*own == '\0' ? "no space: Generic RGB" : "P3");
+    Folder folder;
+    std::string text = sample;
+    const size_t from = text.find("<key>Ansi 1 Color</key>");
+    size_t at = text.find(srgb, from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, srgb.size(), own);
+    const size_t to = text.find("</dict>", from);
+    std::string theme = folder.Put("Mine.itermcolors", text);
+    Ran ran = RunProgram(
+        {PALLOAD_BINARY, "--export", "iterm2", "--into", theme, WithColor4Changed(folder, theme)});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    std::string written = Contents(theme);
+    EXPECT_EQ(written.substr(0, from), text.substr(0, from));
+    ASSERT_GE(written.size(), text.size() - to);
+    EXPECT_EQ(written.substr(written.size() - (text.size() - to)), text.substr(to));
+    // The space stays as it was, none where it had none.
+    size_t named = written.find(*own != '\0' ? own : "<key>Color Space</key>", from);
+    EXPECT_EQ(named, *own != '\0' ? at : written.find("<key>Color Space</key>", to));
+    Ran read = RunProgram({PALLOAD_BINARY, "--export", "kitty", theme});
+    EXPECT_NE(read.out.find("\ncolor1 #ae51f3\n"), std::string::npos) << read.out << read.err;
   }
 }
 
@@ -254,8 +309,8 @@ const Refusal kRefusals[] = {
      "includes/current-theme.conf", false, "has no \"color0\" of its own"},
     {"a foreground it lacks", "kitty", "kitty.conf", "foreground #e0e1e2\n", nullptr, true,
      "has no \"foreground\" of its own"},
-    {"a format not written into", "iterm2", "Mine.itermcolors", nullptr, nullptr, false,
-     "cannot be written into"},
+    {"a binary property list", "iterm2", "Mine-binary.itermcolors", nullptr, nullptr, false,
+     "is a binary property list, which palload cannot write into"},
 };
 
 TEST(Into, RefusedFilesStayAsTheyWere) {

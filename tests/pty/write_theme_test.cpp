@@ -139,7 +139,9 @@ TEST(WriteTheme, APaletteFileChangesInColourFoursBytesAlone) {
   const std::string written = ptytest::Contents(file);
   ASSERT_EQ(written.size(), original.size());
   for (size_t i = 0; i < written.size(); ++i) {
-    if (i != 12) EXPECT_EQ(written[i], original[i]) << "byte " << i;
+    if (i != 12) {
+      EXPECT_EQ(written[i], original[i]) << "byte " << i;
+    }
   }
   EXPECT_EQ(written[12], original[12] + 1) << "colour 4's red, one step up";
 }
@@ -191,6 +193,24 @@ TEST(WriteThemeRefused, AReadOnlyThemeOrNoneIsSaidAndNothingChanges) {
   ASSERT_TRUE(paledit.Send(kAltW));
   EXPECT_TRUE(paledit.WaitForText("No theme to write back", kTimeoutMs)) << paledit.ScreenText();
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// kitty's theme chooser leaves the colours in a file that kitty.conf includes: they are that
+// file's, and kitty.conf has none to write into.
+TEST(WriteThemeRefused, ColoursFromAnIncludedFileAreSaidToBeThatFiles) {
+  ptytest::TempFolder folder;
+  const std::string original = palload_test::ReadSample("includes/kitty.conf");
+  const std::string included = palload_test::ReadSample("includes/current-theme.conf");
+  ptytest::Put(folder.path() / "kitty.conf", original);
+  ptytest::Put(folder.path() / "current-theme.conf", included);
+  ptytest::PtyTerminal paledit;
+  ASSERT_GE(StartAndEditColorFour(paledit, folder.path(), "kitty.conf"), 0) << paledit.error();
+  ASSERT_TRUE(paledit.Send(kAltW));
+  EXPECT_TRUE(paledit.WaitForText("kitty.conf has no \"color0\" of its own", kTimeoutMs))
+      << paledit.ScreenText();
+  EXPECT_TRUE(paledit.WaitForText("Nothing was written.", kTimeoutMs)) << paledit.ScreenText();
+  EXPECT_EQ(ptytest::Contents(folder.path() / "kitty.conf"), original);
+  EXPECT_EQ(ptytest::Contents(folder.path() / "current-theme.conf"), included);
 }
 
 // The link stays a link to the same file, whose contents change.
