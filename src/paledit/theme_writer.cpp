@@ -13,6 +13,7 @@
 #include "core/palette.h"
 #include "files/save_dialogs.h"
 #include "files/theme_back.h"
+#include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
 #include "platform/disk.h"
@@ -61,6 +62,7 @@ void Tell(const std::string& text) {
   Beep(3);
   WaitAnyKey();
   WinClose(window);
+  FlushKeyboard();
 }
 
 // The file's name as the screen shows it, without its folder.
@@ -89,13 +91,16 @@ themes::Theme Edited() {
   return theme;
 }
 
+// False with `errno` saying why, the old file as it was.
 bool WriteWhole(const std::string& name, const std::string& bytes) {
   platform::FileHandle file = platform::CreateReplacement(name.c_str());
   if (file == platform::kNoFile) return false;
   for (size_t at = 0; at < bytes.size();) {
     uint16_t count = static_cast<uint16_t>(bytes.size() - at < 32768 ? bytes.size() - at : 32768);
     if (platform::WriteFile(file, bytes.data() + at, count) != count) {
+      int error = errno;
       platform::DiscardReplacement(file);
+      errno = error;
       return false;
     }
     at += count;
