@@ -224,7 +224,10 @@ void GnomeTerminalPlaces(const std::string& text, Place places[kColorCount]) {
       if (blank == std::string::npos) continue;
       key = raw.substr(name_at, blank - name_at);
       value_at = raw.find_first_not_of(' ', blank);
-      if (raw[value_at] != '"' || raw[value_end - 1] != '"' || value_end - value_at < 2) continue;
+      if (value_at == std::string::npos || value_end < value_at + 2 || raw[value_at] != '"' ||
+          raw[value_end - 1] != '"') {
+        continue;
+      }
       ++value_at;
       --value_end;
     } else {
