@@ -116,7 +116,11 @@ const IntoCase kIntoCases[] = {
      "rgb:ae/51/f3\nae51f3",
      {{"\\033]P111ee08", "\\033]P1ae51f3"}}},
     {"vscode", "settings.json", "\"terminal.ansiRed\": \"#11ee08\"",
-     "\"terminal.ansiRed\": \"#ae51f3\"", nullptr},
+     "\"terminal.ansiRed\": \"#ae51f3\"",
+     // JSON with the comments and trailing commas that VS Code's settings allow.
+     "import json, re\nt = re.sub(r'//[^\\n]*|/\\*.*?\\*/', '', sys.stdin.read(), flags=re.S)\n"
+     "t = re.sub(r',(\\s*[}\\]])', r'\\1', t)\n"
+     "print(json.loads(t)['workbench.colorCustomizations']['terminal.ansiRed'])"},
     {"iterm2", "Mine.itermcolors",
      "<real>0.03137254901960784</real>\n\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n"
      "\t\t<key>Green Component</key>\n\t\t<real>0.9333333333333333</real>\n"
