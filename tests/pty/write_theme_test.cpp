@@ -213,6 +213,21 @@ TEST(WriteThemeRefused, ColoursFromAnIncludedFileAreSaidToBeThatFiles) {
   EXPECT_EQ(ptytest::Contents(folder.path() / "current-theme.conf"), included);
 }
 
+// A binary property list is read but not written: the message says how to make it XML.
+TEST(WriteThemeRefused, ABinaryIterm2ThemeSaysHowToMakeItXml) {
+  ptytest::TempFolder folder;
+  const std::string original = palload_test::ReadSample("Mine-binary.itermcolors");
+  ptytest::Put(folder.path() / "Mine.itermcolors", original);
+  ptytest::PtyTerminal paledit;
+  ASSERT_GE(StartAndEditColorFour(paledit, folder.path(), "Mine.itermcolors"), 0)
+      << paledit.error();
+  ASSERT_TRUE(paledit.Send(kAltW));
+  EXPECT_TRUE(paledit.WaitForText("Mine.itermcolors is a binary property list", kTimeoutMs))
+      << paledit.ScreenText();
+  EXPECT_TRUE(paledit.WaitForText("plutil -convert xml1", kTimeoutMs)) << paledit.ScreenText();
+  EXPECT_EQ(ptytest::Contents(folder.path() / "Mine.itermcolors"), original);
+}
+
 // The link stays a link to the same file, whose contents change.
 TEST(WriteThemeThroughALink, ChangesTheFileItLeadsTo) {
   ptytest::TempFolder folder;
