@@ -261,6 +261,31 @@ TEST(Into, AnIterm2ColourStaysInItsColourSpace) {
   }
 }
 
+// dconf itself takes the profile dump written into: loaded on a session bus of the test's
+// own, the profile's palette holds the new colour 4 and the old others.
+TEST(Into, AGnomeTerminalDumpWrittenIntoLoadsIntoDconf) {
+  Folder folder;
+  std::string sample = palload_test::ReadSample("gnome-terminal.dconf");
+  std::string theme = folder.Put("profile.dconf", sample);
+  Ran ran = RunProgram({PALLOAD_BINARY, "--export", "gnome-terminal", "--into", theme,
+                        WithColor4Changed(folder, theme)});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  RunOptions options;
+  options.env["HOME"] = folder.path().string();
+  options.env["XDG_CONFIG_HOME"] = (folder.path() / "config").string();
+  options.env["XDG_RUNTIME_DIR"] = folder.path().string();
+  const std::string base = "/org/gnome/terminal/legacy/profiles:/";
+  Ran read = RunProgram({DBUS_RUN_SESSION_BINARY, "--", "/bin/sh", "-c",
+                         "dconf load " + base + " < '" + theme + "' && dconf read " + base +
+                             ":b1dcc9dd-5262-4d8d-a863-c897e6d979b9/palette"},
+                        options);
+  ASSERT_EQ(read.code, 0) << read.err;
+  std::string palette = sample.substr(sample.find("palette=") + 8);
+  palette = palette.substr(0, palette.find('\n'));
+  palette.replace(palette.find("'rgb(17,238,8)'"), 15, "'rgb(174,81,243)'");
+  EXPECT_EQ(read.out, palette + "\n");
+}
+
 // A theme of eight bits written into itself changes nothing; one whose colours palload writes
 // in its own notation takes each of them where the file had another.
 TEST(Into, AThemesOwnColoursLeaveItAsItWas) {
