@@ -43,11 +43,11 @@ paledit_fuzz_target(palette_replies ${codec}/terminal_replies.cpp)
 paledit_fuzz_target(cursor_report ${codec}/cursor_report.cpp)
 # The keys a terminal sends, with the time they are read at.
 paledit_fuzz_target(key_decoder ${codec}/key_decoder.cpp ${codec}/cp437.cpp)
+list(TRANSFORM PALEDIT_THEME_FORMATS PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE theme_formats)
 # palload's theme readers; the seeds are the sample themes of its tests. The sh format's
 # writer takes its OSC 4 sequences from the codec.
 paledit_fuzz_target(theme
-  ${PROJECT_SOURCE_DIR}/src/themes/formats.cpp
-  ${PROJECT_SOURCE_DIR}/src/themes/syntax.cpp
+  ${theme_formats}
   ${PROJECT_SOURCE_DIR}/src/files/palette_format.cpp
   ${codec}/sequences.cpp)
 # The picture readers through libpng and libjpeg-turbo, and the palette made of what they

@@ -69,7 +69,7 @@ target_include_directories(fatal_exit_in_terminal PRIVATE src)
 target_link_libraries(fatal_exit_in_terminal PRIVATE terminal_system posix_files)
 add_executable(pty_tests ${PTY_TEST_SOURCES})
 target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc terminal_system
-  test_pictures GTest::gtest_main)
+  test_pictures themes GTest::gtest_main)
 target_include_directories(pty_tests PRIVATE tests)
 target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
   COLORBAR_BINARY="$<TARGET_FILE:colorbar>" PALLOAD_BINARY="$<TARGET_FILE:palload>"

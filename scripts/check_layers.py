@@ -17,9 +17,10 @@ import sys
 # (editor, files, screens, core) reaches the machine only through the kit.
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
-    # the Linux binary's main and its command line
-    "paledit": {"picture", "themes", "platform/terminal", "platform/terminal/system",
-                "platform/posix"},
+    # the Linux binary's main, its command line, the picture it opens and the theme it
+    # writes back into
+    "paledit": {"picture", "themes", "files", "core", "kit", "platform", "platform/terminal",
+                "platform/terminal/system", "platform/posix"},
     "palload": {"picture", "themes", "platform", "platform/model", "platform/terminal/codec",
                 "platform/terminal/system"},
     "picture": {"themes", "platform/model"},  # a theme made from a PNG or JPEG picture

@@ -8,6 +8,7 @@
 
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
+#include "paledit/theme_writer.h"
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/system/command_line.h"
 #include "platform/terminal/system/disk_names.h"
@@ -23,8 +24,8 @@ constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 const term::ProgramUsage kUsage = {
     "paledit", "[FILE.PAL]",
     "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
-    "FILE.PAL (saved with F2) is loaded first as F4 loads it; a theme palload(1)\n"
-    "reads, or a PNG or JPEG picture, as the palette file of the colours it gives.\n"
+    "FILE.PAL (saved with F2) loads first as F4 loads it; a theme palload(1) reads\n"
+    "or a PNG or JPEG picture, as a palette file of its colours (Alt-W writes back).\n"
     "Keys: Left/Right change the selected red, green or blue value, Up/Down select\n"
     "it, PgUp/PgDn all three, Del/Ins the next/previous colour, F1 or Alt-H help,\n"
     "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
@@ -52,8 +53,10 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
   // memory, gone with the program. So does a picture, as palload --from-picture makes it;
   // one that cannot be read is said so here, before the screen is taken.
   std::string converted;
-  if (picture::IsPictureFile(file)) {
-    themes::Theme theme;
+  themes::Theme theme;
+  themes::Format format;
+  const bool from_picture = picture::IsPictureFile(file);
+  if (from_picture) {
     std::string problem;
     if (!picture::ThemeFromPicture(file, false, &theme, &problem)) {
       fprintf(stderr, "paledit: %s %s\n", file, problem.c_str());
@@ -61,11 +64,20 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
     }
     converted = themes::Write(themes::Format::kPal, theme, "");
   }
-  if (!converted.empty() || themes::ThemeAsPaletteFile(file, &converted)) {
+  if (from_picture || themes::ThemeAsPaletteFile(file, &converted, &theme, &format)) {
     int memory = memfd_create("theme.pal", MFD_CLOEXEC);
     if (memory >= 0 && term::WriteAll(memory, converted.data(), converted.size())) {
       *startup = "/proc/self/fd/" + std::to_string(memory);
+      // Alt-W writes the edited colours back into a theme; a picture has no place for them.
+      if (!from_picture) paledit::WriteBackInto(file, theme, format);
     }
+    return term::kRunProgram;
+  }
+  // A palette file the editor reads itself; Alt-W writes it as F2 would, in its own folder.
+  std::string bytes, problem;
+  if (themes::ReadThemeFile(file, &bytes, &problem) &&
+      themes::Read(themes::Format::kPal, bytes, &theme).verdict == themes::Verdict::kRead) {
+    paledit::WriteBackInto(file, theme, themes::Format::kPal);
   }
   return term::kRunProgram;
 }

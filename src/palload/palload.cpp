@@ -60,9 +60,9 @@ void PrintHelp() {
       "existing THEME of FORMAT instead, in place of its own: every other byte stays, and a\n"
       "colour that FILE has as THEME has it (in 6 bits, for a palette file) keeps THEME's own\n"
       "text. A THEME that lacks one of FILE's colours is refused; the old THEME is replaced\n"
-      "only once the new one is complete (through a link, the file it leads to). The formats\n"
-      "marked \"--into too\" below are written so. --into-scheme NAME picks the scheme of a\n"
-      "settings.json THEME.\n"
+      "only once the new one is complete (through a link, the file it leads to). Every\n"
+      "format below is written so, an iTerm2 theme as XML. --into-scheme NAME picks the\n"
+      "scheme of a settings.json THEME.\n"
       "With --from-picture, a theme is made from the PNG or JPEG PICTURE and written as\n"
       "a palette file, or in FORMAT: a dark background (light with --light), text and\n"
       "a dim grey in the picture's tone, and its colours nearest red, green, yellow,\n"
@@ -73,8 +73,7 @@ void PrintHelp() {
       "\n"
       "Formats, each with an example:\n");
   for (int i = 0; i < themes::kFormatCount; ++i) {
-    printf("  %-17s %s%s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what,
-           themes::WritesInto(themes::kFormats[i].format) ? "; --into too" : "", "",
+    printf("  %-17s %s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what, "",
            themes::kFormats[i].example);
   }
   printf(
