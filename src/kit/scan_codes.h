@@ -5,6 +5,8 @@
 #include <stdint.h>
 
 enum ScanCode : uint8_t {
+  kTab = 0x0F,  // Tab itself (character 9) and Shift-Tab (character 0)
+  kAltA = 0x1E,
   kAltE = 0x12,
   kAltR = 0x13,
   kAltU = 0x16,

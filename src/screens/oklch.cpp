@@ -28,11 +28,11 @@ int32_t LightOf(int level) {
 
 void Multiply(const int16_t* matrix, const int32_t* in, int32_t* out, int shift) {
   for (int row = 0; row < 3; ++row) {
-    int64_t sum = 0;
-    for (int column = 0; column < 3; ++column)
-      sum += matrix[3 * row + column] * int64_t{in[column]};
-    out[row] =
-        static_cast<int32_t>(shift == 0 ? sum : (sum + (int64_t{1} << (shift - 1))) >> shift);
+    // No sum overflows: the inputs are light or cube roots from 0 to 1, or L from 0 to 1 with
+    // a and b within half of it.
+    int32_t sum = int32_t{1} << shift >> 1;
+    for (int column = 0; column < 3; ++column) sum += matrix[3 * row + column] * in[column];
+    out[row] = sum >> shift;
   }
 }
 
@@ -177,7 +177,8 @@ int32_t ChromaWithin(int32_t l, uint16_t h, int32_t c) {
 void SetOklch(Pal_rec& color, const Oklch& lch) {
   int32_t l = lch.l < 0 ? 0 : lch.l > kOkOne ? kOkOne : lch.l;
   int16_t levels[3] = {0, 0, 0};
-  ToLevels(l, ChromaWithin(l, lch.h, lch.c < 0 ? 0 : lch.c), lch.h, levels);
+  int32_t c = lch.c < 0 ? 0 : lch.c > kOkOne / 2 ? kOkOne / 2 : lch.c;
+  ToLevels(l, ChromaWithin(l, lch.h, c), lch.h, levels);
   color.r = levels[0];
   color.g = levels[1];
   color.b = levels[2];

@@ -31,6 +31,7 @@ constexpr Keystroke kCtrlBreakWord = platform::kCtrlBreak;
 constexpr Keystroke kLetterX = 0x2D78;
 // Second keys as the keyboard BIOS reports them: the key's scan code, the character.
 constexpr Keystroke kAltD = Extended(0x20), kLetterD = 0x2064;
+constexpr Keystroke kAltA = Extended(0x1E), kLetterA = 0x1E61, kTab = 0x0F09, kShiftTab = 0x0F00;
 constexpr Keystroke kLetterG = 0x2267, kLetterU = 0x1675, kLetterH = 0x2368, kLetterQ = 0x1071,
                     kDigit9 = 0x0A39;
 
@@ -165,6 +166,24 @@ const Script kScripts[] = {
      false,
      -1,
      {{3, 72, " 20"}, {4, 11, "  15"}, {24, 2, "Color 9 LtBlue"}}},
+    // Alt-A raises blue on black in OKLCH's integers; then light grey on white, chosen with
+    // Shift-Tab, by its second key; red on light blue cannot be raised and says so.
+    {"ContrastPageRaisedPairs",
+     Program::kPaledit,
+     {},
+     {kAltK, kDel, kAltA, kDel, kDel, kDel, kDel, kDel, kDel, kShiftTab, kLetterA},
+     false,
+     -1,
+     {{23, 2, "Pair   7 on  15"}}},
+    {"ContrastPageCannotRaise",
+     Program::kPaledit,
+     {},
+     {kAltK, kDel, kDel, kDel, kDel, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab,
+      kAltA},
+     false,
+     -1,
+     {{23, 2, "Pair   4 on   9"}, {14, 19, "No lightness of this hue reaches 4.5:1."}},
+     true},
     // The right button leaves, and the main screen shows the selection made on the page.
     {"ContrastPageClosed",
      Program::kPaledit,

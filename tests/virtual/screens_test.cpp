@@ -541,8 +541,9 @@ platform::MouseReport MouseAt(platform::MouseAction action, int row, int column,
   return {action, button, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1)};
 }
 
-// The page as it should show the palette of now, with `color` and `comp` selected.
-Picture ContrastPage(const Cells& under, int color, int comp) {
+// The page as it should show the palette of now, with `color` and `comp` selected, and the
+// pair of that colour on `background`.
+Picture ContrastPage(const Cells& under, int color, int comp, int background_selected) {
   Picture picture(under);
   picture.Blank(1, 1, 80, 25, 0x07);
   picture.Write(1, 2, "Contrast of each color as text (columns) on each color as background (rows)",
@@ -564,7 +565,9 @@ Picture ContrastPage(const Cells& under, int color, int comp) {
         snprintf(number, sizeof number, "%3d", (contrast.tenths + 5) / 10);
       }
       const char marks[] = {' ', '!', '\x13'};
-      picture.Put(3 + background, 11 + 4 * text, marks[static_cast<int>(contrast.grade)], 0x07);
+      bool pair = text == color && background == background_selected;
+      picture.Put(3 + background, 11 + 4 * text, marks[static_cast<int>(contrast.grade)],
+                  pair ? 0x70 : 0x07);
       picture.Write(3 + background, 12 + 4 * text, number, uint8_t(background << 4 | text));
     }
   }
@@ -572,6 +575,12 @@ Picture ContrastPage(const Cells& under, int color, int comp) {
                 0x07);
   picture.Write(21, 2, "white). Text wants 4.5 or more; large text and symbols 3.", 0x07);
   picture.Write(22, 2, "!  under 4.5        \x13  under 3        from 10 on, whole numbers", 0x07);
+  char pair[96];
+  int tenths = ContrastOf(work_pal[color], work_pal[background_selected]).tenths;
+  snprintf(pair, sizeof pair,
+           "Pair%4d on%4d%5d.%d:1    Tab/Shift-Tab background    Alt-A raise to 4.5:1", color,
+           background_selected, tenths / 10, tenths % 10);
+  picture.Write(23, 2, pair, 0x07);
   picture.Blank(1, 24, 80, 24, 0x70);
   picture.Write(24, 2, "Color " + std::to_string(color) + " " + color_names[color], 0x70);
   for (int c = 0; c < 3; ++c) {
@@ -593,16 +602,18 @@ TEST_F(ScreensTest, ContrastPageEditsCellByCell) {
     std::vector<virtual_pc::UserInput> inputs;
     int color, comp;
     platform::Rgb6 shown;  // the colour selected at the end, as the VGA shows it
+    int background;        // the pair's
   };
   const Case cases[] = {
-      {"keys", {kAltK, keys::kDel, keys::kDel, keys::kLeft, keys::kPgUp}, 2, 0, {2, 43, 1}},
+      {"keys", {kAltK, keys::kDel, keys::kDel, keys::kLeft, keys::kPgUp}, 2, 0, {2, 43, 1}, 0},
       {"undo", {kAltK, keys::kDel, keys::kDel, keys::kLeft, keys::kPgUp, Char('u')}, 2, 0,
-       {1, 42, 0}},
+       {1, 42, 0}, 0},
       {"mouse",
        {kAltK, MouseAt(MouseAction::kPress, 12, 9), MouseAt(MouseAction::kWheelUp, 10, 40),
         MouseAt(MouseAction::kPress, 24, 28)},
-       9, 1, {22, 21, 63}},
-      {"a pair's text colour", {kAltK, MouseAt(MouseAction::kPress, 5, 45)}, 8, 0, {21, 21, 21}},
+       9, 1, {22, 21, 63}, 0},
+      {"a pair", {kAltK, MouseAt(MouseAction::kPress, 5, 45)}, 8, 0, {21, 21, 21}, 2},
+      {"Tab and Shift-Tab", {kAltK, Char('\t'), Char('\t'), Char('\t'), 0x0F00}, 0, 0, {0, 0, 0}, 2},
   };
   Cells main_screen = MainScreenAfter({});
   for (const Case& c : cases) {
@@ -611,7 +622,7 @@ TEST_F(ScreensTest, ContrastPageEditsCellByCell) {
     for (const virtual_pc::UserInput& input : c.inputs) pc().arrivals.push_back({input});
     EXPECT_FALSE(virtual_pc::RunProgram().exited);
     EXPECT_EQ(pc().vga.ShownColor(c.color), c.shown);
-    ExpectScreen(ContrastPage(main_screen, c.color, c.comp));
+    ExpectScreen(ContrastPage(main_screen, c.color, c.comp, c.background));
   }
   SetUp();
   for (const virtual_pc::UserInput& input : cases[2].inputs) pc().arrivals.push_back({input});
