@@ -16,6 +16,7 @@ enum ScanCode : uint8_t {
   kAltG = 0x22,
   kAltH = 0x23,
   kAltK = 0x25,
+  kAltL = 0x26,
   kAltX = 0x2D,
   kAltC = 0x2E,
   kAltV = 0x2F,

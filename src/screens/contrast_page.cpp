@@ -1,6 +1,7 @@
 #include "screens/contrast_page.h"
 
 #include "core/messages.h"
+#include "kit/far_data.h"
 #include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
@@ -53,6 +54,20 @@ bool HueKept(const Oklch& was, const Pal_rec& color) {
   return now.c >= kGreyChroma && (turn <= kHueSlack || turn >= 65536 - kHueSlack);
 }
 
+
+// The page's texts, out of the DOS program's segment: the title, the notes, the pair's words.
+struct PageLine {
+  uint8_t row;
+  char text[79];
+};
+PALEDIT_FAR_DATA const PageLine kPageLines[] = {
+    {1, "Contrast of each color as text (columns) on each color as background (rows)"},
+    {20, "WCAG 2 ratios from 1.0 (text in its background's color) to 21.0 (black and"},
+    {21, "white). Text wants 4.5 or more; large text and symbols 3."},
+    {22, "!  under 4.5        \x13  under 3        from 10 on, whole numbers"},
+    {kPairRow,
+     "Pair     on         .0:1    Tab/Shift-Tab background    Alt-A raise to 4.5:1"},
+};
 
 int GridColumn(int text) { return kFirstGridColumn + kCellWidth * text; }
 
@@ -175,15 +190,11 @@ void ShowContrastPage(int& color, int& comp) {
   }
   HideCursor();
   pair_background = 0;
-  WriteAt("Contrast of each color as text (columns) on each color as background (rows)", 1,
-          2, kTitleAttr);
-  WriteAt("WCAG 2 ratios from 1.0 (text in its background's color) to 21.0 (black and", 20, 2,
-          kTextAttr);
-  WriteAt("white). Text wants 4.5 or more; large text and symbols 3.", 21, 2, kTextAttr);
-  WriteAt("!  under 4.5        \x13  under 3        from 10 on, whole numbers", 22, 2, kTextAttr);
-  WriteAt("Pair     on         .0:1"
-          "    Tab/Shift-Tab background    Alt-A raise to 4.5:1",
-          kPairRow, 2, kTextAttr);
+  for (const PageLine& far_line : kPageLines) {
+    PageLine line;
+    ReadFarData(&far_line, &line, sizeof line);
+    WriteAt(line.text, line.row, 2, line.row == 1 ? kTitleAttr : kTextAttr);
+  }
   EditOnPage(color, comp, DrawGrid, ClickOnGrid, PairKey);
   WinClose(window);
 }

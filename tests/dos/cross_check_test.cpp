@@ -32,6 +32,7 @@ constexpr Keystroke kLetterX = 0x2D78;
 // Second keys as the keyboard BIOS reports them: the key's scan code, the character.
 constexpr Keystroke kAltD = Extended(0x20), kLetterD = 0x2064;
 constexpr Keystroke kAltA = Extended(0x1E), kLetterA = 0x1E61, kTab = 0x0F09, kShiftTab = 0x0F00;
+constexpr Keystroke kAltL = Extended(0x26), kLetterL = 0x266C;
 constexpr Keystroke kLetterG = 0x2267, kLetterU = 0x1675, kLetterH = 0x2368, kLetterQ = 0x1071,
                     kDigit9 = 0x0A39;
 
@@ -184,6 +185,24 @@ const Script kScripts[] = {
      -1,
      {{23, 2, "Pair   4 on   9"}, {14, 19, "No lightness of this hue reaches 4.5:1."}},
      true},
+    // The sliders as lightness, chroma and hue: light blue lighter, its hue turned, PageUp;
+    // light red's chroma pushed past the screen's most; then back to red, green and blue.
+    {"LchSliders",
+     Program::kPaledit,
+     {},
+     {kDel, kDel, kDel, kDel, kDel, kDel, kDel, kDel, kDel, kAltL, kLeft, kLeft, kDown, kDown,
+      kRight, kPgUp},
+     false,
+     -1,
+     {{16, 4, " L "}, {18, 4, " C "}, {20, 4, " H "}}},
+    {"LchSlidersChromaBeyondTheScreen",
+     Program::kPaledit,
+     {},
+     {kIns, kIns, kIns, kIns, kLetterL, kDown, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft,
+      kLeft, kLeft, kLeft, kLeft, kLeft, kLetterL},
+     false,
+     -1,
+     {{8, 31, "Color (12) LtRed"}, {16, 4, " R "}}},
     // The right button leaves, and the main screen shows the selection made on the page.
     {"ContrastPageClosed",
      Program::kPaledit,
