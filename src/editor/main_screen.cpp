@@ -342,6 +342,9 @@ void Dispatch(uint8_t scan_code) {
     case kAltG:
       ConvertToGray();
       break;
+    case kAltJ:
+      AdjustAll();
+      break;
     case kAltK:
       ShowEditingPage(ShowContrastPage);
       break;

@@ -15,6 +15,7 @@ enum ScanCode : uint8_t {
   kAltD = 0x20,
   kAltG = 0x22,
   kAltH = 0x23,
+  kAltJ = 0x24,
   kAltK = 0x25,
   kAltL = 0x26,
   kAltX = 0x2D,

@@ -78,6 +78,23 @@ PALEDIT_FAR_DATA const HelpLine kPage3Lines[] = {
     {19, kCommandAttr, "    U and E         - Undo and redo on ALT-K and ALT-P too."},
 };
 
+// The designer's keys: the pair raised on the contrast page, the sliders as lightness, chroma
+// and hue, the whole palette adjusted. Drawn as the third page is.
+PALEDIT_FAR_DATA const HelpLine kPage4Lines[] = {
+    {2, kCommandAttr, "ALT-L  L C H        - Sliders: lightness, chroma, hue (OKLCH)."},
+    {3, kCommandAttr, "                      ALT-L again: red, green, blue."},
+    {4, kCommandAttr, "ALT-J  Adjust all   - Lightness, chroma or hue of colors 1-15."},
+    {5, kCommandAttr, "ALT-A  Raise pair   - On ALT-K: the pair's text color to 4.5:1,"},
+    {6, kCommandAttr, "                      by the least lightness, hue kept."},
+    {7, kCommandAttr, "TAB    Background   - On ALT-K: the pair's background; Shift-TAB"},
+    {8, kCommandAttr, "                      back. A click on a ratio picks its pair."},
+    {10, kCommandAttr, "Each change is one step for ALT-U and ALT-E."},
+    {13, kAltKeyAttr, "Second keys: L, J and A, as on the third page."},
+    {16, kCommandAttr, "    In L C H     \x1B\x1A - More or less of the selected one."},
+    {17, kCommandAttr, "    PageUp/PageDown - Lightness."},
+    {18, kCommandAttr, "    In ALT-J     \x18\x19 - Choose; \x1B\x1A less or more; Enter, Esc."},
+};
+
 template <int N>
 void WriteLines(const HelpLine (&lines)[N]) {
   for (const HelpLine& far_line : lines) {
@@ -130,6 +147,10 @@ void ShowHelp() {
   ClearWindow();
   DrawBoxes();
   WriteLines(kPage3Lines);
+  NextPage();
+  ClearWindow();
+  DrawBoxes();
+  WriteLines(kPage4Lines);
   WaitAnyKey();
 
   WinClose(window);

@@ -32,7 +32,8 @@ constexpr Keystroke kLetterX = 0x2D78;
 // Second keys as the keyboard BIOS reports them: the key's scan code, the character.
 constexpr Keystroke kAltD = Extended(0x20), kLetterD = 0x2064;
 constexpr Keystroke kAltA = Extended(0x1E), kLetterA = 0x1E61, kTab = 0x0F09, kShiftTab = 0x0F00;
-constexpr Keystroke kAltL = Extended(0x26), kLetterL = 0x266C;
+constexpr Keystroke kAltL = Extended(0x26), kLetterL = 0x266C, kAltJ = Extended(0x24),
+                    kLetterJ = 0x246A;
 constexpr Keystroke kLetterG = 0x2267, kLetterU = 0x1675, kLetterH = 0x2368, kLetterQ = 0x1071,
                     kDigit9 = 0x0A39;
 
@@ -203,6 +204,21 @@ const Script kScripts[] = {
      false,
      -1,
      {{8, 31, "Color (12) LtRed"}, {16, 4, " R "}}},
+    // Colours 1..15 lighter, richer and turned in the window; then closed, one step undone.
+    {"AdjustAllWindow",
+     Program::kPaledit,
+     {},
+     {kAltJ, kRight, kDown, kRight, kDown, kLeft},
+     false,
+     -1,
+     {{9, 31, " Adjust colors 1-15 "}}},
+    {"AdjustAllClosed",
+     Program::kPaledit,
+     {},
+     {kLetterJ, kRight, kRight, kUp, kLeft, kEscape, kAltU},
+     false,
+     -1,
+     {{8, 31, "Color (0) Black"}}},
     // The right button leaves, and the main screen shows the selection made on the page.
     {"ContrastPageClosed",
      Program::kPaledit,
@@ -265,7 +281,20 @@ const Script kScripts[] = {
      false,
      -1,
      {{5, 8, "ALT-H  Help"}, {19, 8, "    1..9, 0"}}},
-    {"HelpClosed", Program::kPaledit, {}, {kF1, kLetterX, kLetterX, kLetterX, kLeft}, false, -1, {}},
+    {"HelpFourthPage",
+     Program::kPaledit,
+     {},
+     {kF1, kLetterX, kLetterX, kLetterX},
+     false,
+     -1,
+     {{5, 8, "ALT-L  L C H"}, {21, 8, "    In ALT-J"}}},
+    {"HelpClosed",
+     Program::kPaledit,
+     {},
+     {kF1, kLetterX, kLetterX, kLetterX, kLetterX, kLeft},
+     false,
+     -1,
+     {}},
     // The second keys: g turns the colours grey, u takes it back, 9 is the ASCII chart, q quits.
     {"SecondKeys",
      Program::kPaledit,

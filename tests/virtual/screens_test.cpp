@@ -137,6 +137,23 @@ const HelpLine kHelpPage3[] = {
     {22, 0x3F, "    U and E         - Undo and redo on ALT-K and ALT-P too.", 59},
 };
 
+// The fourth page, drawn as the third: the pair raised, the sliders as lightness, chroma and
+// hue, the whole palette adjusted.
+const HelpLine kHelpPage4[] = {
+    {5, 0x3F, "ALT-L  L C H        - Sliders: lightness, chroma, hue (OKLCH).", 62},
+    {6, 0x3F, "                      ALT-L again: red, green, blue.", 52},
+    {7, 0x3F, "ALT-J  Adjust all   - Lightness, chroma or hue of colors 1-15.", 62},
+    {8, 0x3F, "ALT-A  Raise pair   - On ALT-K: the pair's text color to 4.5:1,", 63},
+    {9, 0x3F, "                      by the least lightness, hue kept.", 55},
+    {10, 0x3F, "TAB    Background   - On ALT-K: the pair's background; Shift-TAB", 64},
+    {11, 0x3F, "                      back. A click on a ratio picks its pair.", 62},
+    {13, 0x3F, "Each change is one step for ALT-U and ALT-E.", 44},
+    {16, 0x3A, "Second keys: L, J and A, as on the third page.", 46},
+    {19, 0x3F, "    In L C H     \x1B\x1A - More or less of the selected one.", 55},
+    {20, 0x3F, "    PageUp/PageDown - Lightness.", 32},
+    {21, 0x3F, "    In ALT-J     \x18\x19 - Choose; \x1B\x1A less or more; Enter, Esc.", 58},
+};
+
 // A box in black on cyan lit from the upper right: its top edge after the first corner, its
 // right edge and its lower-right corner are light cyan.
 void ShadedBox(Picture& picture, int top, int bottom) {
@@ -155,6 +172,8 @@ Picture HelpPage(const Cells& under, int page) {
   ShadedBox(picture, 18, 23);
   if (page == 3) {
     for (const HelpLine& line : kHelpPage3) picture.Write(line.screen_row, 8, line.text, line.attr);
+  } else if (page == 4) {
+    for (const HelpLine& line : kHelpPage4) picture.Write(line.screen_row, 8, line.text, line.attr);
   } else {
     for (const HelpLine& line : kHelpPage1) picture.Write(line.screen_row, 8, line.text, line.attr);
   }
@@ -168,7 +187,9 @@ Picture HelpPage(const Cells& under, int page) {
 TEST_F(ScreensTest, HelpPagesCellByCell) {
   for (const HelpLine& line : kHelpPage1) ASSERT_EQ(line.text.size(), line.length) << line.text;
   for (const HelpLine& line : kHelpPage2) ASSERT_EQ(line.text.size(), line.length) << line.text;
-  for (const HelpLine& line : kHelpPage3) {
+  std::vector<HelpLine> added(std::begin(kHelpPage3), std::end(kHelpPage3));
+  added.insert(added.end(), std::begin(kHelpPage4), std::end(kHelpPage4));
+  for (const HelpLine& line : added) {
     ASSERT_EQ(line.text.size(), line.length) << line.text;
     // From column 8 to the box's right edge at 74, not over it.
     ASSERT_LE(line.length, 66u) << line.text;
@@ -193,8 +214,15 @@ TEST_F(ScreensTest, HelpPagesCellByCell) {
 
   SetUp();
   RunPaledit({keys::kF1, Char('x'), keys::kF1});
-  SCOPED_TRACE("page 3");
-  ExpectScreen(HelpPage(main_screen, 3));
+  {
+    SCOPED_TRACE("page 3");
+    ExpectScreen(HelpPage(main_screen, 3));
+  }
+
+  SetUp();
+  RunPaledit({keys::kF1, Char('x'), keys::kF1, Char('x')});
+  SCOPED_TRACE("page 4");
+  ExpectScreen(HelpPage(main_screen, 4));
 }
 
 TEST_F(ScreensTest, AnyKeyOnHelpPage1ShowsPage2) {
@@ -225,9 +253,20 @@ TEST_F(ScreensTest, HelpDiscardsKeysTypedAhead) {
   ExpectScreen(HelpPage(main_screen, 3));
   EXPECT_TRUE(pc().type_ahead.empty());
 
-  // Typed ahead on page 3: the first closes the window, the rest never reach the main loop.
+  // Typed ahead on page 3 likewise, the first showing page 4.
   SetUp();
-  pc().arrivals = {{keys::kF1}, {Char('x')}, {Char('x')}, {keys::kEnter, keys::kLeft, keys::kLeft}};
+  pc().arrivals = {{keys::kF1}, {Char('x')}, {Char('x')}, {keys::kEnter, Char('a'), keys::kLeft}};
+  virtual_pc::RunProgram();
+  ExpectScreen(HelpPage(main_screen, 4));
+  EXPECT_TRUE(pc().type_ahead.empty());
+
+  // Typed ahead on page 4: the first closes the window, the rest never reach the main loop.
+  SetUp();
+  pc().arrivals = {{keys::kF1},
+                   {Char('x')},
+                   {Char('x')},
+                   {Char('x')},
+                   {keys::kEnter, keys::kLeft, keys::kLeft}};
   virtual_pc::RunProgram();
   ExpectScreen(Picture(main_screen));
   EXPECT_EQ(work_pal[0].r, 0);
@@ -510,7 +549,7 @@ TEST_F(ScreensTest, ClosingLeavesTheMainScreenAndPaletteAsTheyWere) {
   };
   const Keystroke x = Char('x'), esc = keys::kEscape;
   const Case cases[] = {
-      {"help", {keys::kF1, x, x, x}},
+      {"help", {keys::kF1, x, x, x, x}},
       {"ASCII control page", {kF9, esc}},
       {"ASCII page 4", {kF9, x, x, x, x, esc}},
       {"ASCII control page again", {kF9, x, x, x, x, x, esc}},

@@ -1,5 +1,6 @@
-// Alt-L in the real terminal program: the sliders turn to lightness, chroma and hue, move the
-// colour the terminal shows with its hue kept, and turn back to its red, green and blue.
+// Lightness, chroma and hue in the real terminal program: Alt-L turns the sliders to them, moves
+// the colour the terminal shows with its hue kept, and turns back to red, green and blue;
+// Alt-J makes colours 1..15 lighter in the terminal's palette, one undo step.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -64,6 +65,36 @@ TEST(LchSlidersPty, AltLMovesTheLightnessOfLightBlueAndTurnsBack) {
                                kTimeoutMs))
       << ptytest::SliderNumbers(terminal);
   EXPECT_EQ(Label(terminal, 0), U'R');
+}
+
+TEST(AdjustAllPty, AltJMakesColours1To15LighterAndOneUndoTakesItBack) {
+  ptytest::PtyTerminal terminal;
+  ptytest::StartOptions options;
+  options.palette = ptytest::VgaDefaultPalette();
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText("Color (0) Black", kTimeoutMs));
+  ASSERT_TRUE(terminal.Send("\x1bj"));
+  ASSERT_TRUE(terminal.WaitForText(" Adjust colors 1-15 ", kTimeoutMs));
+  ptytest::Palette start = terminal.palette();
+  ASSERT_TRUE(terminal.Send("\x1b[C"));
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return terminal.palette()[platform::AnsiSlot(1)] != start[platform::AnsiSlot(1)]; },
+      kTimeoutMs));
+  ASSERT_TRUE(terminal.WaitForQuiet(100));
+  EXPECT_EQ(terminal.palette()[0], start[0]) << "colour 0 stays";
+  for (int color = 1; color < 16; ++color) {
+    SCOPED_TRACE("colour " + std::to_string(color));
+    const int slot = platform::AnsiSlot(color);
+    oklab::Lab was = oklab::LabOf(Shown(start[slot]));
+    oklab::Lab now = oklab::LabOf(Shown(terminal.palette()[slot]));
+    if (was.l < 0.96) EXPECT_NEAR(now.l - was.l, 1 / 32.0, 0.015);
+  }
+  ASSERT_TRUE(terminal.Send("\r"));
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return terminal.ScreenText().find("Adjust colors") == std::string::npos; },
+      kTimeoutMs));
+  ASSERT_TRUE(terminal.Send("u"));
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.palette() == start; }, kTimeoutMs));
 }
 
 }  // namespace
