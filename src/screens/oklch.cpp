@@ -55,7 +55,7 @@ int32_t CubeRoot(int32_t x) {
 }
 
 // The nearest level to light x in units of 2^-24, or -1 where x lies outside 0..1 by more than
-// the arithmetic's own error (which grows with the light): outside the screen's colours.
+// the arithmetic's own error (8 units of 2^-16): outside the screen's colours.
 constexpr int32_t kSlack = 8 << 8;
 int NearestLevel(int32_t x) {
   if (x < -kSlack || x > (kOkOne << 8) + kSlack) return -1;
@@ -76,7 +76,7 @@ int NearestLevel(int32_t x) {
 void ToAxes(int32_t c, uint16_t h, int32_t* ab) {
   // Turned to within a quarter turn of +a, negated again at the end.
   bool back = static_cast<uint16_t>(h + 0x4000) >= 0x8000;
-  int32_t angle = static_cast<int32_t>(static_cast<int16_t>(back ? h + 0x8000 : h)) << 8;
+  int32_t angle = static_cast<int32_t>(static_cast<int16_t>(back ? h + 0x8000 : h)) * 256;
   int32_t x = static_cast<int32_t>((static_cast<int64_t>(c) * kCordicGain) >> 8);
   int32_t y = 0;
   for (int i = 0; i < 16; ++i) {
@@ -131,8 +131,9 @@ Oklch OklchOf(const Pal_rec& color) {
   int32_t lab[3];
   Multiply(kToLab, roots, lab, 13);
   // CORDIC's vectoring: (a, b) turned onto +a, the turns adding up to the hue.
-  int32_t x = lab[1] << 8;
-  int32_t y = lab[2] << 8;
+  // Scaled up by 2^8, so that the last rotations still move them.
+  int32_t x = lab[1] * 256;
+  int32_t y = lab[2] * 256;
   int32_t angle = 0;
   if (x < 0) {
     x = -x;
