@@ -66,19 +66,24 @@ void ErrorWindow(const ShortStr& message) {
   FlushKeyboard();
 }
 
-void NoPaletteFilesWindow() {
+void NoticeWindow(const char* message) {
   SetFrameStyle(1);
+  // Centred on the message, four blanks either side inside the frame.
+  int length = ShortStr(message).Length();
+  int left = 39 - (length + 9) / 2;
   WinHandle window;
-  if (!WinOpen(window, 23, 12, 55, 16, true, true, true, kNotFoundAttr, kNotFoundAttr,
-               kNotFoundAttr, "")) {
+  if (!WinOpen(window, left, 12, left + length + 8, 16, true, true, true,
+               kNotFoundAttr, kNotFoundAttr, kNotFoundAttr, "")) {
     FatalExit();
   }
-  WriteInWin("Palette files not found.", 2, 4, kNotFoundAttr);
+  WriteInWin(message, 2, 4, kNotFoundAttr);
   Beep(3);
   WaitAnyKey();
   WinClose(window);
   FlushKeyboard();
 }
+
+void NoPaletteFilesWindow() { NoticeWindow("Palette files not found."); }
 
 void OpenLineDialog(WinHandle& window, int right, int field_width, const ShortStr& header) {
   SetFrameStyle(1);

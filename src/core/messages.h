@@ -15,6 +15,8 @@ void Beep(uint8_t tone);
 void WaitAnyKey();
 // Shows the message in the red error window until a key is pressed.
 void ErrorWindow(const ShortStr& message);
+// Shows the message in a light grey window in the middle of the screen until a key is pressed.
+void NoticeWindow(const char* message);
 void NoPaletteFilesWindow();
 
 // The one-line dialog that asks for a file name or a colour value: black on cyan, lit from

@@ -22,6 +22,7 @@
 #include "screens/color_chart.h"
 #include "screens/contrast_page.h"
 #include "screens/help_screen.h"
+#include "screens/oklch.h"
 #include "screens/preview_page.h"
 
 int cur_color;
@@ -33,9 +34,62 @@ ShortStr slider_bar;
 
 namespace {
 
-// White on the component's own colour marks the selected slider's label.
-const uint8_t comp_highlight[3] = {0x4F, 0x2F, 0x1F};
-const char* const kCompLabels[3] = {" R  ", " G  ", " B  "};
+// Alt-L: the sliders give lightness, chroma and hue (OKLCH) in place of red, green and blue.
+bool lch_sliders;
+
+// White on the component's own colour marks the selected slider's label; black on light grey
+// the selected one of lightness, chroma and hue.
+const uint8_t comp_highlight[2][3] = {{0x4F, 0x2F, 0x1F}, {0x70, 0x70, 0x70}};
+const char* const kCompLabels[2][3] = {{" R  ", " G  ", " B  "}, {" L  ", " C  ", " H  "}};
+
+uint8_t Highlight(int component) { return comp_highlight[lch_sliders][component]; }
+
+// Chroma at the slider's 63: a little more than the screen's most (0.32, of its purple).
+constexpr int32_t kChromaTop = kOkOne * 33 / 100;
+
+// Lightness, chroma and hue on the sliders' scale of 0..63; the hue's 64 steps go round.
+int LchPosition(const Oklch& lch, int component) {
+  if (component == 0) return static_cast<int>((lch.l * 63 + kOkOne / 2) / kOkOne);
+  if (component == 2) return ((lch.h + 512) >> 10) & 63;
+  int position = static_cast<int>((lch.c * 63 + kChromaTop / 2) / kChromaTop);
+  return position > 63 ? 63 : position;
+}
+
+void SetLchPosition(Oklch& lch, int component, int position) {
+  if (component == 0) lch.l = position * kOkOne / 63;
+  if (component == 1) lch.c = position * kChromaTop / 63;
+  if (component == 2) lch.h = static_cast<uint16_t>(position << 10);
+}
+
+bool SameColor(const Pal_rec& a, const Pal_rec& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// While the sliders move one colour, the lightness, chroma and hue they were set to (the
+// chroma as much as the screen has), so that rounding to the levels does not carry the other
+// two away step by step; and the colour that gave.
+Oklch lch_set;
+Pal_rec lch_made;
+int lch_color = -1;
+
+Oklch SelectedLch() {
+  const Pal_rec& entry = work_pal[cur_color];
+  return lch_color == cur_color && SameColor(entry, lch_made) ? lch_set : OklchOf(entry);
+}
+
+void SetSelectedLch(Oklch lch) {
+  SetOklch(work_pal[cur_color], lch);
+  lch.c = ChromaWithin(lch.l, lch.h, lch.c);
+  lch_set = lch;
+  lch_made = work_pal[cur_color];
+  lch_color = cur_color;
+}
+
+// What a slider shows of the selected colour.
+int SliderValue(int component) {
+  return lch_sliders ? LchPosition(SelectedLch(), component)
+                     : PalComponent(work_pal[cur_color], component);
+}
 
 constexpr int kFirstSliderRow = 16;
 constexpr int kSliderColumn = 8;    // the bar spans columns 8..71
@@ -69,15 +123,16 @@ void DrawColorBar() {
 }
 
 void DrawThumbs() {
-  Pal_rec& entry = work_pal[cur_color];
+  int values[3];
   for (int component = 0; component < 3; ++component) {
-    thumb_col[component] = kThumbZeroColumn - PalComponent(entry, component);
+    values[component] = SliderValue(component);
+    thumb_col[component] = kThumbZeroColumn - values[component];
   }
   for (int component = 0; component < 3; ++component) {
     WriteAt(kBlock, SliderRow(component), thumb_col[component], kThumbAttr);
   }
   for (int component = 0; component < 3; ++component) {
-    ShortStr text = LongToStr(PalComponent(entry, component)) + " ";
+    ShortStr text = LongToStr(values[component]) + " ";
     text.Truncate(3);
     WriteAt(text, SliderRow(component), kValueColumn, kTextAttr);
   }
@@ -144,7 +199,14 @@ void SelectComponent(int step) {
   cur_row += 2 * step;
   if (cur_row < SliderRow(0)) cur_row = SliderRow(2);
   if (cur_row > SliderRow(2)) cur_row = SliderRow(0);
-  SetAttrAt(3, cur_row, 4, comp_highlight[cur_comp]);
+  SetAttrAt(3, cur_row, 4, Highlight(cur_comp));
+}
+
+void DrawSliderLabels() {
+  for (int component = 0; component < 3; ++component) {
+    WriteAt(kCompLabels[lch_sliders][component], SliderRow(component), 4, kTextAttr);
+  }
+  SetAttrAt(3, cur_row, 4, Highlight(cur_comp));
 }
 
 void ApplySelected() {
@@ -182,7 +244,16 @@ void ShowEditingPage(void (*page)(int& color, int& comp)) {
 }
 
 // Moves a slider's thumb to `value` and shows the value beside it; the hardware is left alone.
+// Lightness, chroma or hue set so gives the nearest colour the screen shows, which all three
+// sliders then show.
 void PlaceThumb(int component, int value) {
+  if (lch_sliders) {
+    Oklch lch = SelectedLch();
+    SetLchPosition(lch, component, value);
+    SetSelectedLch(lch);
+    RefreshSliders();
+    return;
+  }
   int row = SliderRow(component);
   WriteAt(kShade, row, thumb_col[component], kBarAttr);
   PalComponent(work_pal[cur_color], component) = static_cast<int16_t>(value);
@@ -203,10 +274,16 @@ void Dispatch(uint8_t scan_code) {
       break;
     case kPgUp:
     case kPgDn:
-      for (int component = 0; component < 3; ++component) {
+      // The intensity: all three of red, green and blue, or the lightness.
+      for (int component = 0; component < (lch_sliders ? 1 : 3); ++component) {
         StepComponent(component, scan_code == kPgUp);
       }
       ApplySelected();
+      break;
+    case kAltL:
+      lch_sliders = !lch_sliders;
+      DrawSliderLabels();
+      RefreshSliders();
       break;
     case kUp:
       SelectComponent(-1);
@@ -268,6 +345,9 @@ void Dispatch(uint8_t scan_code) {
       break;
     case kAltG:
       ConvertToGray();
+      break;
+    case kAltJ:
+      AdjustAll();
       break;
     case kAltK:
       ShowEditingPage(ShowContrastPage);
@@ -405,10 +485,9 @@ void StartEditor() {
   DrawBox(1, 2, 79, 25, kTextAttr, single_line_frame);
   CurrentAttr = kTextAttr;
   DrawColorBar();
-  for (int component = 0; component < 3; ++component) {
-    WriteAt(kCompLabels[component], SliderRow(component), 4, kTextAttr);
-  }
-  SetAttrAt(3, SliderRow(0), 4, comp_highlight[0]);
+  lch_sliders = false;
+  lch_color = -1;
+  DrawSliderLabels();
   DrawSliderBars();
   DrawSample(cur_color);
   DrawThumbs();
@@ -454,8 +533,30 @@ void DrawSample(int c) {
 }
 
 void StepComponent(int component, bool up) {
-  int value = PalComponent(work_pal[cur_color], component) + (up ? 1 : -1);
-  PlaceThumb(component, (value + 64) % 64);
+  int step = up ? 1 : -1;
+  if (!lch_sliders) {
+    PlaceThumb(component, (PalComponent(work_pal[cur_color], component) + step + 64) % 64);
+    return;
+  }
+  // The next position that gives another colour: near black or grey several positions give
+  // the same. Lightness and chroma stop at their ends; beyond the screen's colours chroma
+  // comes back to the most there is, which may be the colour of now.
+  const Pal_rec& entry = work_pal[cur_color];
+  Oklch lch = SelectedLch();
+  int position = LchPosition(lch, component);
+  for (int tries = 0; tries < 64; ++tries) {
+    position += step;
+    if (component < 2 && (position < 0 || position > 63)) break;
+    Oklch moved = lch;
+    SetLchPosition(moved, component, position & 63);
+    Pal_rec color = entry;
+    SetOklch(color, moved);
+    if (!SameColor(color, entry)) {
+      SetSelectedLch(moved);
+      break;
+    }
+  }
+  RefreshSliders();
 }
 
 void ShowSelection(int color, int comp) {
@@ -468,7 +569,7 @@ void ShowSelection(int color, int comp) {
   SetAttrAt(3, cur_row, 4, kTextAttr);
   cur_comp = comp;
   cur_row = SliderRow(comp);
-  SetAttrAt(3, cur_row, 4, comp_highlight[comp]);
+  SetAttrAt(3, cur_row, 4, Highlight(comp));
   DrawSample(cur_color);
   RefreshSliders();
 }

@@ -14,3 +14,7 @@ void SelectPalette();
 void RandomColors();
 // The video BIOS turns the default DAC registers grey; work_pal reads them back.
 void ConvertToGray();
+// Alt-J: a window where Up and Down choose lightness, chroma or hue and Left and Right move it
+// for colours 1..15 at once (colour 0, the background, stays), each key one undo step, until
+// Enter or Escape.
+void AdjustAll();

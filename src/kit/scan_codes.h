@@ -5,7 +5,9 @@
 #include <stdint.h>
 
 enum ScanCode : uint8_t {
+  kTab = 0x0F,  // Tab itself (character 9) and Shift-Tab (character 0)
   kAltW = 0x11,
+  kAltA = 0x1E,
   kAltE = 0x12,
   kAltR = 0x13,
   kAltU = 0x16,
@@ -14,7 +16,9 @@ enum ScanCode : uint8_t {
   kAltD = 0x20,
   kAltG = 0x22,
   kAltH = 0x23,
+  kAltJ = 0x24,
   kAltK = 0x25,
+  kAltL = 0x26,
   kAltX = 0x2D,
   kAltC = 0x2E,
   kAltV = 0x2F,

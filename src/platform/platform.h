@@ -96,6 +96,14 @@ FarBlock ReserveFarBlock(uint16_t bytes);
 void CopyToFar(FarBlock block, uint16_t offset, const void* bytes, uint16_t count);
 void CopyFromFar(FarBlock block, uint16_t offset, void* bytes, uint16_t count);
 
+// Texts and tables that the program only reads, kept out of its segment: declared with
+// PALEDIT_FAR_DATA, they are read with CopyFarData alone. On DOS they follow the image in
+// the file, and the start-up moves them into a far block of their own before the
+// zero-initialised data and the stack take their place; elsewhere they are plain memory.
+#define PALEDIT_FAR_DATA __attribute__((section(".far_data")))
+// `count` bytes from `at`, an address in PALEDIT_FAR_DATA data, into the program's memory.
+void CopyFarData(const void* at, void* bytes, uint16_t count);
+
 // Ends the program; nothing else is restored.
 [[noreturn]] void Exit(uint8_t code);
 

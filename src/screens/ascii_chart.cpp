@@ -1,6 +1,7 @@
 #include "screens/ascii_chart.h"
 
 #include "core/messages.h"
+#include "kit/far_data.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 #include "kit/screen.h"
@@ -19,11 +20,11 @@ constexpr uint8_t kHeadingAttr = 0x0A;
 constexpr uint8_t kPromptAttr = 0x0E;
 
 struct ControlRow {
-  const char* key_name;
-  const char* mnemonic;
+  char key_name[10];
+  char mnemonic[4];
 };
-// Codes 0..32.
-const ControlRow control_rows[33] = {
+// Codes 0..32, out of the DOS program's segment.
+PALEDIT_FAR_DATA const ControlRow control_rows[33] = {
     {"", "NUL"},         {"", "SOH"},         {"", "STX"},         {"", "ETX"},
     {"", "EOT"},         {"", "ENQ"},         {"", "ACK"},         {"Beep", "BEL"},
     {"BackSpace", "BS"}, {"Tab", "HT"},       {"LineFeed", "LF"},  {"Home", "VT"},
@@ -56,7 +57,8 @@ void WriteControlRow(int code) {
   bool left = code <= kLastLeftCode;
   int row = left ? 3 + code : code - 14;
   int column = left ? kLeftColumn : kRightColumn;
-  const ControlRow& entry = control_rows[code];
+  ControlRow entry;
+  ReadFarData(&control_rows[code], &entry, sizeof entry);
 
   ShortStr text = ThreeDigits(code) + "    ";
   // 01h..03h would switch attributes instead of showing: those rows leave the character

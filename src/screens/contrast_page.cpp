@@ -1,11 +1,14 @@
 #include "screens/contrast_page.h"
 
 #include "core/messages.h"
+#include "kit/far_data.h"
 #include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
+#include "kit/scan_codes.h"
 #include "screens/color_vision.h"
+#include "screens/oklch.h"
 #include "screens/page_editing.h"
 
 namespace {
@@ -30,6 +33,42 @@ constexpr int kCellWidth = 4;
 
 const char kMarks[3] = {' ', '!', '\x13'};  // ‼ under 3:1
 
+constexpr int kPairRow = 23;  // the selected pair, between the notes and the status line
+
+// The selected pair's background, black each time the page opens; the text colour is the
+// page's selected colour.
+int pair_background;
+
+// Lightness in steps of 1/256, fine enough that the least step reaching a ratio is seldom
+// more than one of the 64 levels away.
+constexpr int32_t kLightnessStep = kOkOne / 256;
+// Below this chroma a colour is taken for grey: its hue is noise.
+constexpr int32_t kGreyChroma = kOkOne / 100;
+// 2 degrees, less the arithmetic's own error in a hue (under 0.1 degree where chroma is 0.01).
+constexpr uint16_t kHueSlack = 65536 / 180 - 18;
+
+bool HueKept(const Oklch& was, const Pal_rec& color) {
+  if (was.c < kGreyChroma) return true;
+  Oklch now = OklchOf(color);
+  uint16_t turn = static_cast<uint16_t>(now.h - was.h);
+  return now.c >= kGreyChroma && (turn <= kHueSlack || turn >= 65536 - kHueSlack);
+}
+
+
+// The page's texts, out of the DOS program's segment: the title, the notes, the pair's words.
+struct PageLine {
+  uint8_t row;
+  char text[79];
+};
+PALEDIT_FAR_DATA const PageLine kPageLines[] = {
+    {1, "Contrast of each color as text (columns) on each color as background (rows)"},
+    {20, "WCAG 2 ratios from 1.0 (text in its background's color) to 21.0 (black and"},
+    {21, "white). Text wants 4.5 or more; large text and symbols 3."},
+    {22, "!  under 4.5        \x13  under 3        from 10 on, whole numbers"},
+    {kPairRow,
+     "Pair     on         .0:1    Tab/Shift-Tab background    Alt-A raise to 4.5:1"},
+};
+
 int GridColumn(int text) { return kFirstGridColumn + kCellWidth * text; }
 
 void DrawLabel(int number, int row, int column, int selected) {
@@ -40,6 +79,12 @@ void DrawLabel(int number, int row, int column, int selected) {
 // The ratios of the colours as the screen shows them now (as seen with a colour-vision
 // deficiency while one is simulated), with the selected colour's row and column marked.
 void DrawGrid(int color, int, const Pal_table& shown) {
+  // "Pair  15 on  0   4.5:1", the words drawn with the page.
+  DrawLabel(color, kPairRow, 6, -1);
+  DrawLabel(pair_background, kPairRow, 13, -1);
+  int tenths = ContrastOf(shown[color], shown[pair_background]).tenths;
+  WriteAt(PadLeftWith(LongToStr(tenths / 10), 5, ' '), kPairRow, 17, kTextAttr);
+  WriteAt(LongToStr(tenths % 10), kPairRow, 23, kTextAttr);
   for (int background = 0; background < 16; ++background) {
     int row = kFirstGridRow + background;
     DrawLabel(background, kLabelRow, GridColumn(background), color);  // as a text colour
@@ -49,27 +94,73 @@ void DrawGrid(int color, int, const Pal_table& shown) {
       int tenths = contrast.tenths;
       ShortStr number = tenths < 100 ? LongToStr(tenths / 10) + "." + LongToStr(tenths % 10)
                                      : LongToStr((tenths + 5) / 10);
-      FillAt(1, kMarks[static_cast<int>(contrast.grade)], row, GridColumn(text), kTextAttr);
+      // The selected pair's mark is lit.
+      FillAt(1, kMarks[static_cast<int>(contrast.grade)], row, GridColumn(text),
+             text == color && background == pair_background ? kSelectedAttr : kTextAttr);
       WriteAt(PadLeftWith(number, kCellWidth - 1, ' '), row, GridColumn(text) + 1,
               static_cast<uint8_t>(background << 4 | text));
     }
   }
 }
 
-// A click on a colour's number selects it, and one on a pair its text colour.
+// A click on a colour's number selects it, and one on a pair that pair.
 void ClickOnGrid(const MouseEvent& mouse, int& color, int&) {
   int text = (mouse.column - kFirstGridColumn) / kCellWidth;
   int background = mouse.row - kFirstGridRow;
   if (mouse.column >= kFirstGridColumn && text < 16 && mouse.row >= kLabelRow &&
       background < 16) {
     color = text;
+    if (background >= 0) pair_background = background;
   } else if (mouse.column >= kLabelColumn && mouse.column < kFirstGridColumn &&
              background >= 0 && background < 16) {
     color = background;
   }
 }
 
+// Tab and Shift-Tab choose the pair's background; Alt-A raises the pair.
+bool PairKey(uint8_t character, uint8_t scan_code, int& color, int&) {
+  if (scan_code == kTab) {
+    pair_background = (pair_background + (character == 0 ? 15 : 1)) % 16;
+    return true;
+  }
+  if (scan_code != kAltA) return false;
+  Pal_rec raised;
+  if (color == pair_background) {
+    NoticeWindow("Text and background are the same color.");
+  } else if (ContrastOf(work_pal[color], work_pal[pair_background]).grade ==
+             ContrastGrade::kEnough) {
+    Beep(1);  // already 4.5:1 or more: nothing to do
+  } else if (!RaiseContrast(work_pal[color], work_pal[pair_background], raised)) {
+    NoticeWindow("No lightness of this hue reaches 4.5:1.");
+  } else {
+    work_pal[color] = raised;
+    ApplyEntry(color);
+  }
+  return true;
+}
+
 }  // namespace
+
+bool RaiseContrast(const Pal_rec& text, const Pal_rec& background, Pal_rec& raised) {
+  Oklch lch = OklchOf(text);
+  // Of two changes as small, the one away from the background first: it gains the more.
+  int32_t away = lch.l >= OklchOf(background).l ? kLightnessStep : -kLightnessStep;
+  for (int32_t change = away; change * away <= kOkOne * kLightnessStep; change += away) {
+    for (int side = 0; side < 2; ++side) {
+      Oklch moved = lch;
+      moved.l += side == 0 ? change : -change;
+      if (moved.l < 0 || moved.l > kOkOne) continue;
+      Pal_rec candidate = text;
+      SetOklch(candidate, moved);
+      if (ContrastOf(candidate, background).grade == ContrastGrade::kEnough &&
+          HueKept(lch, candidate)) {
+        raised = candidate;
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 Contrast ContrastOf(const Pal_rec& text, const Pal_rec& background) {
   uint64_t a = LitLuminance(text);
@@ -98,12 +189,12 @@ void ShowContrastPage(int& color, int& comp) {
     FatalExit();
   }
   HideCursor();
-  WriteAt("Contrast of each color as text (columns) on each color as background (rows)", 1,
-          2, kTitleAttr);
-  WriteAt("WCAG 2 ratios from 1.0 (text in its background's color) to 21.0 (black and", 20, 2,
-          kTextAttr);
-  WriteAt("white). Text wants 4.5 or more; large text and symbols 3.", 21, 2, kTextAttr);
-  WriteAt("!  under 4.5        \x13  under 3        from 10 on, whole numbers", 22, 2, kTextAttr);
-  EditOnPage(color, comp, DrawGrid, ClickOnGrid);
+  pair_background = 0;
+  for (const PageLine& far_line : kPageLines) {
+    PageLine line;
+    ReadFarData(&far_line, &line, sizeof line);
+    WriteAt(line.text, line.row, 2, line.row == 1 ? kTitleAttr : kTextAttr);
+  }
+  EditOnPage(color, comp, DrawGrid, ClickOnGrid, PairKey);
   WinClose(window);
 }

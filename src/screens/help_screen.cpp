@@ -1,6 +1,7 @@
 #include "screens/help_screen.h"
 
 #include "core/messages.h"
+#include "kit/far_data.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
@@ -20,14 +21,15 @@ constexpr int kBoxLeft = 6;
 constexpr int kBoxRight = 74;
 constexpr int kLineColumn = 4;
 
+// The lines stay out of the DOS program's segment, each read when it is drawn.
 struct HelpLine {
-  int row;  // window row
+  uint8_t row;  // window row
   uint8_t attr;
-  const char* text;
+  char text[70];
 };
 
 // 1Bh, 1Ah, 18h and 19h are the arrow glyphs ← → ↑ ↓.
-const HelpLine kUpperLines[] = {
+PALEDIT_FAR_DATA const HelpLine kUpperLines[] = {
     {2, kCommandAttr, "F1 Help             - This Help Screen. "},
     {3, kCommandAttr, "F2 Save             - Save palette to disk as Filename.<PAL>."},
     {4, kCommandAttr, "F3 .COM             - Save palette to disk as Filename.<COM>."},
@@ -41,21 +43,21 @@ const HelpLine kUpperLines[] = {
     {13, kAltKeyAttr, "ALT-C  Color Chart  - Display color chart."},
     {14, kAltKeyAttr, "ALT-S  Save Code    - Save palette as PASCAL Const statement."},
 };
-const HelpLine kLowerLines[] = {
+PALEDIT_FAR_DATA const HelpLine kLowerLines[] = {
     {16, kCommandAttr, "INS,DEL (or) Ctrl\x1B\x1A - Select 1 of 16 palette colors."},
     {17, kCommandAttr, "    PageUp/PageDown - Intensity, changes all 3 color values."},
     {18, kCommandAttr, "                 \x1B\x1A - Increase or decrease color value."},
     {19, kCommandAttr, "                 \x18\x19 - Select Red/Green/Blue color component."},
 };
 // Longer than the ALT-C and ALT-S lines they replace, so nothing of those is left.
-const HelpLine kPage2Lines[] = {
+PALEDIT_FAR_DATA const HelpLine kPage2Lines[] = {
     {13, kPage2Attr, "ALT-R  Random Color - Set palette to random colors.                "},
     {14, kPage2Attr, "ALT-G  Convert2Gray - Convert color palette to gray.                "},
 };
 
 // The keys added to the program: its own commands, the mouse, and the second keys of every
 // command for terminals that keep a key for themselves. Drawn as the first two pages are.
-const HelpLine kPage3Lines[] = {
+PALEDIT_FAR_DATA const HelpLine kPage3Lines[] = {
     {2, kCommandAttr, "ALT-H  Help         - This Help Screen, as F1."},
     {3, kCommandAttr, "ALT-K  Contrast     - Contrast of each color on each other color."},
     {4, kCommandAttr, "ALT-P  Preview      - The palette on everyday terminal screens."},
@@ -77,9 +79,30 @@ const HelpLine kPage3Lines[] = {
     {19, kCommandAttr, "    U and E         - Undo and redo on ALT-K and ALT-P too."},
 };
 
+// The designer's keys: the pair raised on the contrast page, the sliders as lightness, chroma
+// and hue, the whole palette adjusted. Drawn as the third page is.
+PALEDIT_FAR_DATA const HelpLine kPage4Lines[] = {
+    {2, kCommandAttr, "ALT-L  L C H        - Sliders: lightness, chroma, hue (OKLCH)."},
+    {3, kCommandAttr, "                      ALT-L again: red, green, blue."},
+    {4, kCommandAttr, "ALT-J  Adjust all   - Lightness, chroma or hue of colors 1-15."},
+    {5, kCommandAttr, "ALT-A  Raise pair   - On ALT-K: the pair's text color to 4.5:1,"},
+    {6, kCommandAttr, "                      by the least lightness, hue kept."},
+    {7, kCommandAttr, "TAB    Background   - On ALT-K: the pair's background; Shift-TAB"},
+    {8, kCommandAttr, "                      back. A click on a ratio picks its pair."},
+    {10, kCommandAttr, "Each change is one step for ALT-U and ALT-E."},
+    {13, kAltKeyAttr, "Second keys: L, J and A, as on the third page."},
+    {16, kCommandAttr, "    In L C H     \x1B\x1A - More or less of the selected one."},
+    {17, kCommandAttr, "    PageUp/PageDown - Lightness."},
+    {18, kCommandAttr, "    In ALT-J     \x18\x19 - Choose; \x1B\x1A less or more; Enter, Esc."},
+};
+
 template <int N>
 void WriteLines(const HelpLine (&lines)[N]) {
-  for (const HelpLine& line : lines) WriteInWin(line.text, line.row, kLineColumn, line.attr);
+  for (const HelpLine& far_line : lines) {
+    HelpLine line;
+    ReadFarData(&far_line, &line, sizeof line);
+    WriteInWin(line.text, line.row, kLineColumn, line.attr);
+  }
 }
 
 // A box lit from the upper right: the top edge after its first corner, the right edge and the
@@ -125,6 +148,10 @@ void ShowHelp() {
   ClearWindow();
   DrawBoxes();
   WriteLines(kPage3Lines);
+  NextPage();
+  ClearWindow();
+  DrawBoxes();
+  WriteLines(kPage4Lines);
   WaitAnyKey();
 
   WinClose(window);

@@ -97,7 +97,7 @@ void ShowPaletteAsItIs() {
 
 }  // namespace
 
-void EditOnPage(int& color, int& comp, PageDraw draw, PageClick click) {
+void EditOnPage(int& color, int& comp, PageDraw draw, PageClick click, PageKey page_key) {
   Vision vision = Vision::kNormal;
   // Ctrl-C from a simulation leaves the palette as it is, not as a deficiency sees it.
   SetBreakHandler(ShowPaletteAsItIs);
@@ -120,7 +120,8 @@ void EditOnPage(int& color, int& comp, PageDraw draw, PageClick click) {
       uint8_t key = GetKey();
       if (key == kEscapeChar) break;
       // u and e stand in for Alt-U and Alt-E here as on the main screen.
-      scan_code = key == 0 ? GetKey() : StandInFor(key);
+      scan_code = key == 0 ? GetKey() : key == '\t' ? kTab : StandInFor(key);
+      if (page_key != nullptr && page_key(key, scan_code, color, comp)) scan_code = 0;
     }
     if (scan_code == kAltD) {
       vision = NextVision(vision);

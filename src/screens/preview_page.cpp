@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "core/messages.h"
+#include "kit/far_data.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
@@ -31,12 +32,13 @@ constexpr uint8_t kRemoved = 0x04;    // red
 constexpr uint8_t kAdded = 0x02;      // green
 constexpr uint8_t kWarning = 0x0D;    // light magenta
 
+// Out of the DOS program's segment, each piece read when it is drawn.
 struct Piece {
   uint8_t row, column, attr;
-  const char* text;
+  char text[65];
 };
 
-const Piece kPieces[] = {
+PALEDIT_FAR_DATA const Piece kPieces[] = {
     {1, 3, kCursorBar, "Left     File     Command     Options     Right"},
     {2, 15, kCursorBar, " ~/palettes "},
     {2, 55, kPanel, " ~/palettes/dos "},
@@ -123,7 +125,11 @@ void DrawPreview() {
     WriteAt(PadRight(kKeyWords[key], key == 9 ? 6 : 7), 13, column + (key == 9 ? 2 : 1),
             kCursorBar);
   }
-  for (const Piece& piece : kPieces) WriteAt(piece.text, piece.row, piece.column, piece.attr);
+  for (const Piece& far_piece : kPieces) {
+    Piece piece;
+    ReadFarData(&far_piece, &piece, sizeof piece);
+    WriteAt(piece.text, piece.row, piece.column, piece.attr);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "oklab_reference.h"
 #include "platform/model/vga_model.h"
 #include "platform/terminal/codec/sequences.h"
 #include "pty/paledit_screen.h"
@@ -93,6 +94,7 @@ TEST(ContrastPagePty, EveryPairOfTheDosPaletteAsTheFormulaSays) {
       EXPECT_EQ(number.fg.index, platform::AnsiSlot(text)) << "the number in its own pair";
       EXPECT_EQ(number.bg.index, platform::AnsiSlot(background));
       ptytest::Cell mark = terminal.CellAt(2 + background, CellColumn(text));
+      if (text == 0 && background == 0) continue;  // the selected pair's, lit
       EXPECT_EQ(mark.bg.index, 0) << "the mark in the page's light grey on black";
       if (expected.mark != U' ') {
         EXPECT_EQ(mark.fg.index, 7);
@@ -151,6 +153,99 @@ TEST(ContrastPagePty, TheEditingKeysAndUndoChangeTheRatiosShown) {
           << "the row's number marked";
     }
   }
+}
+
+std::string Padded(int number) {
+  std::string text = std::to_string(number);
+  return std::string(4 - text.size(), ' ') + text;
+}
+
+std::string PairLine(int text, int background) {
+  return "Pair" + Padded(text) + " on" + Padded(background);
+}
+
+// The selected colour's components from the status line.
+bool StatusLevels(const ptytest::PtyTerminal& terminal, oklab::Levels* levels) {
+  std::string row = terminal.RowText(23);
+  return row.size() > 20 &&
+         sscanf(row.c_str() + 19, " R %d G %d B %d", &levels->r, &levels->g, &levels->b) == 3;
+}
+
+oklab::Levels DosLevels(int color) {
+  platform::Rgb6 c = DosColor(color);
+  return {c.red, c.green, c.blue};
+}
+
+// Every pair of two of the DOS colours, chosen with Del and Tab, given Alt-A's second key:
+// those under 4.5:1 raised to it as the floating-point formula raises them (the hue within 2
+// degrees, the lightness by the least step that reaches it), each one undo step; those at 4.5:1
+// already left as they are; those that no lightness raises told so in a window, the palette as
+// it was. A pair of one colour on itself is told so as well.
+TEST(ContrastPagePty, AltARaisesEveryPairOfTheDosPaletteAsTheFormulaDoes) {
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(Start(terminal)) << terminal.error();
+  ASSERT_TRUE(terminal.Send("\x1bk"));
+  ASSERT_TRUE(terminal.WaitForText(PairLine(0, 0), kTimeoutMs));
+  ASSERT_TRUE(terminal.Send("a"));
+  ASSERT_TRUE(terminal.WaitForText("Text and background are the same color.", kTimeoutMs));
+  // The window forgets keys typed ahead: the next waits for it to close.
+  ASSERT_TRUE(terminal.Send("\r"));
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return terminal.ScreenText().find("same color") == std::string::npos; }, kTimeoutMs));
+  int raised = 0, refused = 0;
+  for (int text = 0; text < 16; ++text) {
+    for (int background = 1; background <= 16; ++background) {
+      ASSERT_TRUE(terminal.Send("\t"));
+      ASSERT_TRUE(terminal.WaitForText(PairLine(text, background % 16), kTimeoutMs))
+          << terminal.ScreenText();
+      if (background % 16 == text) continue;
+      SCOPED_TRACE(PairLine(text, background % 16));
+      oklab::Levels t = DosLevels(text), b = DosLevels(background % 16), before, after;
+      ASSERT_TRUE(StatusLevels(terminal, &before));
+      ASSERT_EQ(before, t);
+      ASSERT_TRUE(terminal.Send("a"));
+      oklab::Levels expected;
+      if (oklab::Ratio(t, b) >= 4.5) {
+        // Nothing to do: the next Tab shows that the key was read and left the colour alone.
+        continue;
+      }
+      bool told = false;
+      ASSERT_TRUE(terminal.WaitFor(
+          [&] {
+            told = terminal.ScreenText().find("No lightness of this hue") != std::string::npos;
+            return told || (StatusLevels(terminal, &after) && !(after == t));
+          },
+          kTimeoutMs));
+      if (told) {
+        // As on the virtual PC: the formula finds no lightness keeping the hue within 1.8
+        // degrees (the integers' margin for their own error) either.
+        EXPECT_FALSE(oklab::Raised(t, b, &expected, 1.8));
+        ASSERT_TRUE(StatusLevels(terminal, &after));
+        EXPECT_EQ(after, t) << "the palette as it was";
+        ASSERT_TRUE(terminal.Send("\r"));
+        ASSERT_TRUE(terminal.WaitFor(
+            [&] { return terminal.ScreenText().find("No lightness") == std::string::npos; },
+            kTimeoutMs));
+        ++refused;
+        continue;
+      }
+      ASSERT_TRUE(oklab::Raised(t, b, &expected));
+      EXPECT_GE(oklab::Ratio(after, b), 4.5);
+      oklab::Lab was = oklab::LabOf(t), now = oklab::LabOf(after), best = oklab::LabOf(expected);
+      if (was.Chroma() >= oklab::kGreyChroma) {
+        EXPECT_LE(oklab::HueDistance(now.Hue(), was.Hue()), 2.0);
+      }
+      EXPECT_LE(fabs(now.l - was.l), fabs(best.l - was.l) + 0.01);
+      ++raised;
+      // One undo step gives the colour back.
+      ASSERT_TRUE(terminal.Send("u"));
+      ASSERT_TRUE(terminal.WaitFor([&] { return StatusLevels(terminal, &after) && after == t; },
+                                   kTimeoutMs));
+    }
+    ASSERT_TRUE(terminal.Send("\x1b[3~"));
+  }
+  EXPECT_GT(raised, 100);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -405,6 +405,9 @@ const Check kChecks[] = {
      {{{"F1"}, "the help's first page over the main screen", WindowOver, false},
       {{"Escape"}, "its second page", WindowOver, false},
       {{"Escape"}, "its third page", WindowOver, false},
+      {{"Escape"}, "its fourth page", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"alt+j"}, "the window adjusting colours 1-15", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"F9"}, "the ASCII chart", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
@@ -416,14 +419,17 @@ const Check kChecks[] = {
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"alt+p"}, "the preview page", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart}}},
-    // Each command by its second key, as where the terminal keeps the first: the help's three
-    // pages, the contrast page, the preview and the typed value's dialog, each giving the
+    // Each command by its second key, as where the terminal keeps the first: the help's four
+    // pages, the window adjusting colours 1-15, the contrast page, the preview and the typed value's dialog, each giving the
     // screen back; grey, undo and redo.
     {kSecondKeys,
      "second_keys",
      {{{"h"}, "the help's first page", WindowOver, false},
       {{"Escape"}, "its second page", WindowOver, false},
       {{"Escape"}, "its third page", WindowOver, false},
+      {{"Escape"}, "its fourth page", WindowOver, false},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"j"}, "the window adjusting colours 1-15", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"k"}, "the contrast page", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},

@@ -8,6 +8,7 @@
 
 #include "core/palette.h"
 #include "editor/main_screen.h"
+#include "oklab_reference.h"
 #include "virtual_fixture.h"
 
 namespace {
@@ -309,12 +310,115 @@ TEST_F(MainScreenTest, LegendNamesTheSecondKeyOfAKeyThatDoesNotArrive) {
   EXPECT_EQ(pc().AttrAt(23, 72), 0x8F);
 }
 
+// Lightness, chroma (0.33 at 63) and hue (64 steps round) on the sliders' scale, as the
+// floating-point formula gives them.
+int Position(const oklab::Lab& lab, int component) {
+  if (component == 0) return static_cast<int>(lround(lab.l * 63));
+  if (component == 1) return static_cast<int>(lround(lab.Chroma() / 0.33 * 63));
+  return static_cast<int>(lround(fmod(lab.Hue() + 360, 360) / 360 * 64)) % 64;
+}
+
+oklab::Levels Shown(const platform::Rgb6& c) { return {c.red, c.green, c.blue}; }
+
+// Alt-L (or l) turns the sliders to lightness, chroma and hue and back: labels, numbers and
+// thumbs, the colour itself untouched.
+TEST_F(MainScreenTest, AltLShowsLightnessChromaAndHueOnTheSliders) {
+  SetHardwareColor(0, 63, 21, 21);
+  RunPaledit({Char('l')});
+  oklab::Lab lab = oklab::LabOf({63, 21, 21});
+  const char* labels[3] = {" L  ", " C  ", " H  "};
+  for (int c = 0; c < 3; ++c) {
+    int row = 16 + 2 * c;
+    SCOPED_TRACE(labels[c]);
+    EXPECT_EQ(pc().TextAt(row, 4, 4), labels[c]);
+    int shown = atoi(Number(row).c_str());
+    EXPECT_NEAR(shown, Position(lab, c), 1);
+    EXPECT_EQ(ThumbColumn(row), 71 - shown);
+  }
+  EXPECT_EQ(pc().AttrAt(16, 4), 0x70) << "the selected one's label";
+  EXPECT_EQ(pc().vga.ShownColor(0), (platform::Rgb6{63, 21, 21}));
+  SetUp();
+  SetHardwareColor(0, 63, 21, 21);
+  RunPaledit({keys::Extended(0x26), Char('l')});
+  EXPECT_EQ(pc().TextAt(16, 4, 4), " R  ");
+  EXPECT_EQ(pc().AttrAt(16, 4), 0x4F);
+  EXPECT_EQ(Number(16), "63 ");
+  EXPECT_EQ(Number(20), "21 ");
+}
+
+// Each key moves to the next colour along its slider, the other two kept as near as the
+// levels allow; chroma stops at the most the screen has at that lightness and hue, which the
+// floating-point formula gives; PageUp and PageDown step the lightness.
+TEST_F(MainScreenTest, LchSlidersStepByTheNextColourAndStopAtTheScreensMostChroma) {
+  const oklab::Levels start{42, 21, 21};
+  oklab::Lab was = oklab::LabOf(start);
+  struct Case {
+    const char* name;
+    std::vector<platform::Keystroke> keys;
+    int component;  // the slider that moved
+    int direction;  // +1 up, -1 down
+  };
+  const Case cases[] = {
+      {"lighter", {keys::kLeft}, 0, +1},
+      {"darker", {keys::kRight}, 0, -1},
+      {"PageUp", {keys::kPgUp}, 0, +1},
+      {"PageDown", {keys::kPgDn}, 0, -1},
+      {"more chroma", {keys::kDown, keys::kLeft}, 1, +1},
+      {"less chroma", {keys::kDown, keys::kRight}, 1, -1},
+      {"hue on", {keys::kUp, keys::kLeft}, 2, +1},
+      {"hue back", {keys::kUp, keys::kRight}, 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    SetHardwareColor(0, start.r, start.g, start.b);
+    std::vector<platform::Keystroke> typed = {Char('l')};
+    typed.insert(typed.end(), c.keys.begin(), c.keys.end());
+    RunPaledit(typed);
+    oklab::Lab now = oklab::LabOf(Shown(pc().vga.ShownColor(0)));
+    double moved[3] = {now.l - was.l, now.Chroma() - was.Chroma(),
+                       oklab::HueDistance(now.Hue(), was.Hue())};
+    if (c.component == 2) {
+      EXPECT_GT(moved[2], 2.0);
+      EXPECT_LT(moved[2], 12.0) << "about one of the 64 steps round";
+      EXPECT_GT(c.direction * (fmod(now.Hue() - was.Hue() + 540, 360) - 180), 0);
+    } else {
+      EXPECT_GT(c.direction * moved[c.component], 0.004);
+      EXPECT_LT(c.direction * moved[c.component], 0.05);
+      EXPECT_LT(moved[2], 6.0) << "the hue kept";
+    }
+    for (int other = 0; other < 2; ++other) {
+      if (other != c.component) EXPECT_LT(fabs(moved[other]), 0.02) << "component " << other;
+    }
+    EXPECT_NEAR(atoi(Number(16 + 2 * c.component).c_str()), Position(now, c.component), 1)
+        << "the slider shows the colour used";
+  }
+  // Chroma beyond the screen: the colour stops where the formula's most chroma at that
+  // lightness and hue lies, and a further step changes nothing.
+  SetUp();
+  SetHardwareColor(0, start.r, start.g, start.b);
+  std::vector<platform::Keystroke> typed = {Char('l'), keys::kDown};
+  for (int i = 0; i < 40; ++i) typed.push_back(keys::kLeft);
+  RunPaledit(typed);
+  oklab::Levels most = oklab::Nearest(was.l, 1.0, was.Hue());
+  oklab::Levels got = Shown(pc().vga.ShownColor(0));
+  EXPECT_LE(abs(got.r - most.r), 1);
+  EXPECT_LE(abs(got.g - most.g), 1);
+  EXPECT_LE(abs(got.b - most.b), 1);
+  EXPECT_NEAR(oklab::LabOf(got).l, was.l, 0.02);
+  SetUp();
+  SetHardwareColor(0, start.r, start.g, start.b);
+  typed.push_back(keys::kLeft);
+  RunPaledit(typed);
+  EXPECT_EQ(Shown(pc().vga.ShownColor(0)), got) << "no further";
+}
+
 TEST_F(MainScreenTest, KeysWithoutACommandChangeNothing) {
   RunPaledit({});
   auto before = std::vector<platform::Cell>(&pc().screen[0][0], &pc().screen[0][0] + 2000);
   auto calls_before = pc().calls.size();
   SetUp();
-  RunPaledit({keys::kEnter, keys::kEscape, Char('j'), Char('-'), keys::kHome, keys::kEnd,
+  RunPaledit({keys::kEnter, keys::kEscape, Char('`'), Char('-'), keys::kHome, keys::kEnd,
               keys::Extended(0x85), keys::Extended(0x01)});
   auto after = std::vector<platform::Cell>(&pc().screen[0][0], &pc().screen[0][0] + 2000);
   EXPECT_EQ(after, before);

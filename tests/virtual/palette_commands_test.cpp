@@ -8,6 +8,7 @@
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
+#include "oklab_reference.h"
 #include "virtual_fixture.h"
 
 namespace {
@@ -231,6 +232,74 @@ TEST_F(PaletteCommandsTest, PickListScrollsALongList) {
   });
   EXPECT_EQ(choice, 11);
   EXPECT_EQ(exit_code, kPickEnter);
+}
+
+// Alt-J over the DOS palette: Right on each line, once, for colours 1..15 as the
+// floating-point formula sees them: a 32nd lighter, an eighth more chroma, a 64th of a turn on,
+// the others kept as near as the levels allow; colour 0 never changes. Then each key one undo
+// step, and the window gone with the palette as adjusted.
+TEST_F(PaletteCommandsTest, AltJAdjustsColours1To15ByLightnessChromaAndHue) {
+  const platform::Keystroke kAltJ = keys::Extended(0x24);
+  struct Case {
+    const char* name;
+    std::vector<platform::Keystroke> keys;  // in the window
+    int what;                               // 0 lightness, 1 chroma, 2 hue
+  };
+  const Case cases[] = {
+      {"lighter", {keys::kRight}, 0},
+      {"richer", {keys::kDown, keys::kRight}, 1},
+      {"hue on", {keys::kUp, keys::kRight}, 2},
+  };
+  platform::VgaModel dos;
+  dos.Reset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<platform::Keystroke> typed = {keys::Char('j')};
+    typed.insert(typed.end(), c.keys.begin(), c.keys.end());
+    RunPaledit(typed);
+    EXPECT_EQ(pc().TextAt(9, 31, 20), " Adjust colors 1-15 ");
+    EXPECT_EQ(pc().vga.ShownColor(0), dos.ShownColor(0));
+    for (int i = 1; i < 16; ++i) {
+      SCOPED_TRACE("colour " + std::to_string(i));
+      platform::Rgb6 w = dos.ShownColor(i), n = pc().vga.ShownColor(i);
+      oklab::Lab was = oklab::LabOf({w.red, w.green, w.blue});
+      oklab::Lab now = oklab::LabOf({n.red, n.green, n.blue});
+      bool grey = was.Chroma() < oklab::kGreyChroma;
+      double hue = grey ? 0 : fmod(now.Hue() - was.Hue() + 540, 360) - 180;
+      // Beyond the screen's colours, chroma comes back to the most there is.
+      bool chroma_kept = now.Chroma() > was.Chroma() - 0.02;
+      if (c.what == 0) {
+        if (was.l < 0.96) EXPECT_NEAR(now.l - was.l, 1 / 32.0, 0.015);
+        if (!grey && chroma_kept) EXPECT_LT(fabs(hue), 3.0);
+      } else if (c.what == 1) {
+        EXPECT_NEAR(now.l, was.l, 0.015);
+        if (grey) EXPECT_LT(now.Chroma(), oklab::kGreyChroma) << "greys stay grey";
+        if (!grey) EXPECT_LT(fabs(hue), 3.0);
+        EXPECT_GE(now.Chroma(), was.Chroma() - 0.01);
+        EXPECT_LE(now.Chroma(), was.Chroma() * 9 / 8 + 0.01);
+      } else {
+        EXPECT_NEAR(now.l, was.l, 0.015);
+        if (!grey) EXPECT_NEAR(hue, 5.625, 3.0);
+        EXPECT_LE(now.Chroma(), was.Chroma() + 0.01);
+      }
+    }
+  }
+  // Two steps, then out and one undo: the palette after the first.
+  SetUp();
+  RunPaledit({kAltJ, keys::kRight});
+  Pal_table after_one = work_pal;
+  SetUp();
+  RunPaledit({kAltJ, keys::kRight, keys::kRight, keys::kEscape, keys::Char('u')});
+  EXPECT_EQ(pc().TextAt(8, 31, 16), "Color (0) Black ") << "the window gone";
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(work_pal[i].r, after_one[i].r) << i;
+    EXPECT_EQ(work_pal[i].g, after_one[i].g) << i;
+    EXPECT_EQ(work_pal[i].b, after_one[i].b) << i;
+  }
+  SetUp();
+  RunPaledit({kAltJ, keys::kLeft, keys::kEnter, keys::Char('u')});
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pc().vga.ShownColor(i), dos.ShownColor(i)) << i;
 }
 
 }  // namespace

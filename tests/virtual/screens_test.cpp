@@ -138,6 +138,23 @@ const HelpLine kHelpPage3[] = {
     {22, 0x3F, "    U and E         - Undo and redo on ALT-K and ALT-P too.", 59},
 };
 
+// The fourth page, drawn as the third: the pair raised, the sliders as lightness, chroma and
+// hue, the whole palette adjusted.
+const HelpLine kHelpPage4[] = {
+    {5, 0x3F, "ALT-L  L C H        - Sliders: lightness, chroma, hue (OKLCH).", 62},
+    {6, 0x3F, "                      ALT-L again: red, green, blue.", 52},
+    {7, 0x3F, "ALT-J  Adjust all   - Lightness, chroma or hue of colors 1-15.", 62},
+    {8, 0x3F, "ALT-A  Raise pair   - On ALT-K: the pair's text color to 4.5:1,", 63},
+    {9, 0x3F, "                      by the least lightness, hue kept.", 55},
+    {10, 0x3F, "TAB    Background   - On ALT-K: the pair's background; Shift-TAB", 64},
+    {11, 0x3F, "                      back. A click on a ratio picks its pair.", 62},
+    {13, 0x3F, "Each change is one step for ALT-U and ALT-E.", 44},
+    {16, 0x3A, "Second keys: L, J and A, as on the third page.", 46},
+    {19, 0x3F, "    In L C H     \x1B\x1A - More or less of the selected one.", 55},
+    {20, 0x3F, "    PageUp/PageDown - Lightness.", 32},
+    {21, 0x3F, "    In ALT-J     \x18\x19 - Choose; \x1B\x1A less or more; Enter, Esc.", 58},
+};
+
 // A box in black on cyan lit from the upper right: its top edge after the first corner, its
 // right edge and its lower-right corner are light cyan.
 void ShadedBox(Picture& picture, int top, int bottom) {
@@ -156,6 +173,8 @@ Picture HelpPage(const Cells& under, int page) {
   ShadedBox(picture, 18, 23);
   if (page == 3) {
     for (const HelpLine& line : kHelpPage3) picture.Write(line.screen_row, 8, line.text, line.attr);
+  } else if (page == 4) {
+    for (const HelpLine& line : kHelpPage4) picture.Write(line.screen_row, 8, line.text, line.attr);
   } else {
     for (const HelpLine& line : kHelpPage1) picture.Write(line.screen_row, 8, line.text, line.attr);
   }
@@ -169,7 +188,9 @@ Picture HelpPage(const Cells& under, int page) {
 TEST_F(ScreensTest, HelpPagesCellByCell) {
   for (const HelpLine& line : kHelpPage1) ASSERT_EQ(line.text.size(), line.length) << line.text;
   for (const HelpLine& line : kHelpPage2) ASSERT_EQ(line.text.size(), line.length) << line.text;
-  for (const HelpLine& line : kHelpPage3) {
+  std::vector<HelpLine> added(std::begin(kHelpPage3), std::end(kHelpPage3));
+  added.insert(added.end(), std::begin(kHelpPage4), std::end(kHelpPage4));
+  for (const HelpLine& line : added) {
     ASSERT_EQ(line.text.size(), line.length) << line.text;
     // From column 8 to the box's right edge at 74, not over it.
     ASSERT_LE(line.length, 66u) << line.text;
@@ -194,8 +215,15 @@ TEST_F(ScreensTest, HelpPagesCellByCell) {
 
   SetUp();
   RunPaledit({keys::kF1, Char('x'), keys::kF1});
-  SCOPED_TRACE("page 3");
-  ExpectScreen(HelpPage(main_screen, 3));
+  {
+    SCOPED_TRACE("page 3");
+    ExpectScreen(HelpPage(main_screen, 3));
+  }
+
+  SetUp();
+  RunPaledit({keys::kF1, Char('x'), keys::kF1, Char('x')});
+  SCOPED_TRACE("page 4");
+  ExpectScreen(HelpPage(main_screen, 4));
 }
 
 TEST_F(ScreensTest, AnyKeyOnHelpPage1ShowsPage2) {
@@ -226,9 +254,20 @@ TEST_F(ScreensTest, HelpDiscardsKeysTypedAhead) {
   ExpectScreen(HelpPage(main_screen, 3));
   EXPECT_TRUE(pc().type_ahead.empty());
 
-  // Typed ahead on page 3: the first closes the window, the rest never reach the main loop.
+  // Typed ahead on page 3 likewise, the first showing page 4.
   SetUp();
-  pc().arrivals = {{keys::kF1}, {Char('x')}, {Char('x')}, {keys::kEnter, keys::kLeft, keys::kLeft}};
+  pc().arrivals = {{keys::kF1}, {Char('x')}, {Char('x')}, {keys::kEnter, Char('a'), keys::kLeft}};
+  virtual_pc::RunProgram();
+  ExpectScreen(HelpPage(main_screen, 4));
+  EXPECT_TRUE(pc().type_ahead.empty());
+
+  // Typed ahead on page 4: the first closes the window, the rest never reach the main loop.
+  SetUp();
+  pc().arrivals = {{keys::kF1},
+                   {Char('x')},
+                   {Char('x')},
+                   {Char('x')},
+                   {keys::kEnter, keys::kLeft, keys::kLeft}};
   virtual_pc::RunProgram();
   ExpectScreen(Picture(main_screen));
   EXPECT_EQ(work_pal[0].r, 0);
@@ -511,7 +550,7 @@ TEST_F(ScreensTest, ClosingLeavesTheMainScreenAndPaletteAsTheyWere) {
   };
   const Keystroke x = Char('x'), esc = keys::kEscape;
   const Case cases[] = {
-      {"help", {keys::kF1, x, x, x}},
+      {"help", {keys::kF1, x, x, x, x}},
       {"ASCII control page", {kF9, esc}},
       {"ASCII page 4", {kF9, x, x, x, x, esc}},
       {"ASCII control page again", {kF9, x, x, x, x, x, esc}},
@@ -542,8 +581,9 @@ platform::MouseReport MouseAt(platform::MouseAction action, int row, int column,
   return {action, button, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1)};
 }
 
-// The page as it should show the palette of now, with `color` and `comp` selected.
-Picture ContrastPage(const Cells& under, int color, int comp) {
+// The page as it should show the palette of now, with `color` and `comp` selected, and the
+// pair of that colour on `background`.
+Picture ContrastPage(const Cells& under, int color, int comp, int background_selected) {
   Picture picture(under);
   picture.Blank(1, 1, 80, 25, 0x07);
   picture.Write(1, 2, "Contrast of each color as text (columns) on each color as background (rows)",
@@ -565,7 +605,9 @@ Picture ContrastPage(const Cells& under, int color, int comp) {
         snprintf(number, sizeof number, "%3d", (contrast.tenths + 5) / 10);
       }
       const char marks[] = {' ', '!', '\x13'};
-      picture.Put(3 + background, 11 + 4 * text, marks[static_cast<int>(contrast.grade)], 0x07);
+      bool pair = text == color && background == background_selected;
+      picture.Put(3 + background, 11 + 4 * text, marks[static_cast<int>(contrast.grade)],
+                  pair ? 0x70 : 0x07);
       picture.Write(3 + background, 12 + 4 * text, number, uint8_t(background << 4 | text));
     }
   }
@@ -573,6 +615,12 @@ Picture ContrastPage(const Cells& under, int color, int comp) {
                 0x07);
   picture.Write(21, 2, "white). Text wants 4.5 or more; large text and symbols 3.", 0x07);
   picture.Write(22, 2, "!  under 4.5        \x13  under 3        from 10 on, whole numbers", 0x07);
+  char pair[96];
+  int tenths = ContrastOf(work_pal[color], work_pal[background_selected]).tenths;
+  snprintf(pair, sizeof pair,
+           "Pair%4d on%4d%5d.%d:1    Tab/Shift-Tab background    Alt-A raise to 4.5:1", color,
+           background_selected, tenths / 10, tenths % 10);
+  picture.Write(23, 2, pair, 0x07);
   picture.Blank(1, 24, 80, 24, 0x70);
   picture.Write(24, 2, "Color " + std::to_string(color) + " " + color_names[color], 0x70);
   for (int c = 0; c < 3; ++c) {
@@ -594,16 +642,18 @@ TEST_F(ScreensTest, ContrastPageEditsCellByCell) {
     std::vector<virtual_pc::UserInput> inputs;
     int color, comp;
     platform::Rgb6 shown;  // the colour selected at the end, as the VGA shows it
+    int background;        // the pair's
   };
   const Case cases[] = {
-      {"keys", {kAltK, keys::kDel, keys::kDel, keys::kLeft, keys::kPgUp}, 2, 0, {2, 43, 1}},
+      {"keys", {kAltK, keys::kDel, keys::kDel, keys::kLeft, keys::kPgUp}, 2, 0, {2, 43, 1}, 0},
       {"undo", {kAltK, keys::kDel, keys::kDel, keys::kLeft, keys::kPgUp, Char('u')}, 2, 0,
-       {1, 42, 0}},
+       {1, 42, 0}, 0},
       {"mouse",
        {kAltK, MouseAt(MouseAction::kPress, 12, 9), MouseAt(MouseAction::kWheelUp, 10, 40),
         MouseAt(MouseAction::kPress, 24, 28)},
-       9, 1, {22, 21, 63}},
-      {"a pair's text colour", {kAltK, MouseAt(MouseAction::kPress, 5, 45)}, 8, 0, {21, 21, 21}},
+       9, 1, {22, 21, 63}, 0},
+      {"a pair", {kAltK, MouseAt(MouseAction::kPress, 5, 45)}, 8, 0, {21, 21, 21}, 2},
+      {"Tab and Shift-Tab", {kAltK, Char('\t'), Char('\t'), Char('\t'), 0x0F00}, 0, 0, {0, 0, 0}, 2},
   };
   Cells main_screen = MainScreenAfter({});
   for (const Case& c : cases) {
@@ -612,7 +662,7 @@ TEST_F(ScreensTest, ContrastPageEditsCellByCell) {
     for (const virtual_pc::UserInput& input : c.inputs) pc().arrivals.push_back({input});
     EXPECT_FALSE(virtual_pc::RunProgram().exited);
     EXPECT_EQ(pc().vga.ShownColor(c.color), c.shown);
-    ExpectScreen(ContrastPage(main_screen, c.color, c.comp));
+    ExpectScreen(ContrastPage(main_screen, c.color, c.comp, c.background));
   }
   SetUp();
   for (const virtual_pc::UserInput& input : cases[2].inputs) pc().arrivals.push_back({input});

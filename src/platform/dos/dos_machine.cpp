@@ -133,6 +133,11 @@ void WaitTicks(uint16_t milliseconds) {
 }  // namespace
 
 // Run by the start-up code before ProgramMain.
+// From the start-up and the linker script: the block the far data was moved to, and where
+// that data stands in the image.
+extern "C" uint16_t far_data_segment;
+extern "C" const char __far_data_start[];
+
 extern "C" void DosPrepareMachine() {
   // The break flag stays set once the BIOS sets it: a press from before this program started
   // is not meant for it.
@@ -315,6 +320,11 @@ void CopyToFar(FarBlock block, uint16_t offset, const void* bytes, uint16_t coun
 void CopyFromFar(FarBlock block, uint16_t offset, void* bytes, uint16_t count) {
   uint8_t* to = static_cast<uint8_t*>(bytes);
   for (uint16_t i = 0; i < count; ++i) to[i] = PeekByte(block, static_cast<uint16_t>(offset + i));
+}
+
+void CopyFarData(const void* at, void* bytes, uint16_t count) {
+  CopyFromFar(far_data_segment,
+              static_cast<uint16_t>(static_cast<const char*>(at) - __far_data_start), bytes, count);
 }
 
 void Exit(uint8_t code) {

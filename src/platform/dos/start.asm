@@ -9,6 +9,7 @@ bits 16
 cpu 386
 
 extern __bss_start, __bss_end, __stack_top, __segment_paragraphs
+extern __far_data_start, __far_data_end, __far_data_paragraphs
 extern __init_array_start, __init_array_end
 extern DosPrepareMachine, _Z11ProgramMainv
 
@@ -30,6 +31,23 @@ _start:
         mov     bx, __segment_paragraphs
         int     21h
 
+        ; The far data, which the zero-initialised data overlays, into a block of its own.
+        mov     bx, __far_data_paragraphs
+        test    bx, bx
+        jz      .far_data_moved
+        mov     ah, 48h
+        int     21h
+        jc      .no_memory
+        mov     [far_data_segment], ax
+        push    es
+        mov     es, ax
+        xor     di, di
+        mov     si, __far_data_start
+        mov     cx, __far_data_end
+        sub     cx, si
+        rep movsb
+        pop     es
+.far_data_moved:
         ; The binary image stops where the zero-initialised data begins.
         mov     di, __bss_start
         mov     cx, __bss_end
@@ -72,6 +90,13 @@ _start:
         int     21h
         mov     ax, 4C01h
         int     21h
+
+section .data
+global far_data_segment
+far_data_segment:
+        dw      0
+
+section .startup
 
 fail_disk_error:
         mov     al, 3                   ; fail the DOS call that met the error

@@ -1,5 +1,6 @@
 // Far blocks where memory is flat: each block is an allocation of its own, so that a copy past
-// its end is caught by the sanitizers, numbered from 1 as reserved.
+// its end is caught by the sanitizers, numbered from 1 as reserved. Far data is where it
+// stands.
 #include <string.h>
 
 #include <memory>
@@ -30,5 +31,7 @@ void CopyToFar(FarBlock block, uint16_t offset, const void* bytes, uint16_t coun
 void CopyFromFar(FarBlock block, uint16_t offset, void* bytes, uint16_t count) {
   memcpy(bytes, Blocks().at(block - 1).get() + offset, count);
 }
+
+void CopyFarData(const void* at, void* bytes, uint16_t count) { memcpy(bytes, at, count); }
 
 }  // namespace platform
