@@ -15,21 +15,7 @@ namespace {
 
 using picture_test::Image;
 
-class Pictures : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/picture_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Put(const std::string& name, const std::string& bytes) {
-    std::string path = folder_ + "/" + name;
-    picture_test::WriteFile(path, bytes);
-    return path;
-  }
-  std::string folder_;
-};
+using Pictures = picture_test::PictureFolder;
 
 TEST(PictureKind, IsToldByTheFirstBytes) {
   struct Case {

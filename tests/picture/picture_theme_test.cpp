@@ -108,19 +108,8 @@ void ExpectSixHues(const themes::Theme& theme) {
   }
 }
 
-class PictureThemes : public ::testing::Test {
+class PictureThemes : public picture_test::PictureFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/picture_theme_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Put(const std::string& name, const std::string& bytes) {
-    std::string path = folder_ + "/" + name;
-    picture_test::WriteFile(path, bytes);
-    return path;
-  }
   themes::Theme Made(const std::string& path, bool light) {
     themes::Theme theme, again;
     std::string problem;
@@ -130,7 +119,6 @@ class PictureThemes : public ::testing::Test {
     EXPECT_EQ(theme.cursor, again.cursor);
     return theme;
   }
-  std::string folder_;
 };
 
 TEST_F(PictureThemes, EveryColourReadsOnTheBackgroundDarkAndLight) {

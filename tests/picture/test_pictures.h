@@ -3,8 +3,11 @@
 // picture from a seed; and the damaged and hostile files a reader must refuse.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdint.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,5 +46,23 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height);
 std::string JpegClaiming(uint16_t width, uint16_t height);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// A test with a folder of its own under /tmp for the pictures it writes, gone after it.
+class PictureFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/picture_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  // The path of a new file `name` in the folder holding `bytes`.
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::string path = folder_ + "/" + name;
+    WriteFile(path, bytes);
+    return path;
+  }
+  std::string folder_;
+};
 
 }  // namespace picture_test
