@@ -32,9 +32,8 @@ std::string SizeProblem(const char* kind, uint64_t width, uint64_t height) {
            std::to_string(height) + " pixels, which has no colours to take";
   }
   if (width * height > kMaxPixels) {
-    return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, " +
-           std::to_string(width * height / 1000000) + " megapixels: pictures of up to " +
-           std::to_string(kMaxPixels / 1000000) + " megapixels are read";
+    return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, over the " +
+           std::to_string(kMaxPixels / 1000000) + " megapixels that are read";
   }
   return "";
 }

@@ -14,6 +14,14 @@ namespace {
 // The rows of an interlaced picture sampled take the whole row each pass; no more than this
 // for all of them.
 constexpr size_t kMostInterlacedBytes = 64 << 20;
+// The chunks that say nothing of the pixels' colours as they are taken here (tRNS does, and is
+// kept). libpng would allocate whatever length such a chunk's header claims (2 GB for a
+// 300-byte file) before finding the file too short; passed over, they are read through a small
+// buffer and only their CRC is checked.
+const png_byte kPassedOver[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+    "tEXt\0tIME\0zTXt";
+constexpr int kPassedOverCount = sizeof kPassedOver / 5;
 
 struct PngRead {
   FILE* file;
@@ -108,11 +116,13 @@ bool ReadPng(FILE* file, Taken* taken, std::string* problem) {
     *problem = "cannot be read: out of memory";
     return false;
   }
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kPassedOver, kPassedOverCount);
   bool done = ReadRows(png, info, &read);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!done) {
     *problem = read.ended ? "ends early: the PNG picture is truncated"
-                          : "is not a readable PNG picture: " + read.message;
+                          : "is a damaged PNG picture (" + read.message + ")";
   }
   return done;
 }

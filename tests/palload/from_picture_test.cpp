@@ -83,7 +83,7 @@ TEST(FromPicture, APictureItCannotReadIsRefusedAndNothingWritten) {
       {"a truncated JPEG", jpeg.substr(0, jpeg.size() * 2 / 3), "the JPEG picture is truncated"},
       {"a PNG of 0 x 0", picture_test::PngHeaderOnly(0, 0), "0 x 0 pixels"},
       {"a PNG header of 100000 x 100000, no data", picture_test::PngHeaderOnly(100000, 100000),
-       "up to 100 megapixels"},
+       "over the 100 megapixels"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -132,6 +132,9 @@ TEST_F(Pictures, BadPicturesAreRefusedSayingWhy) {
   const std::string jpeg = picture_test::JpegBytes(photo);
   std::string bad_crc = png;
   bad_crc[bad_crc.find("IDAT") + 10] ^= 0x55;  // in the data, so the chunk's CRC fails
+  // A text chunk after the header whose length claims 2 GB, in a file of a few hundred bytes.
+  std::string huge_chunk =
+      png.substr(0, 33) + std::string("\x7f\xff\xff\xf0tEXt", 8) + png.substr(33, 200);
   std::filesystem::create_directory(folder_ + "/folder");
   struct Case {
     const char* what;
@@ -144,7 +147,8 @@ TEST_F(Pictures, BadPicturesAreRefusedSayingWhy) {
       {"PNG cut in half", "it", png.substr(0, png.size() / 2), "the PNG picture is truncated"},
       {"PNG without its end", "it", png.substr(0, png.size() - 12), "the PNG picture is truncated"},
       {"PNG's signature alone", "it", png.substr(0, 8), "the PNG picture is truncated"},
-      {"PNG with a bad CRC", "it", bad_crc, "is not a readable PNG picture: "},
+      {"PNG with a bad CRC", "it", bad_crc, "is a damaged PNG picture ("},
+      {"PNG with a chunk claiming 2 GB", "it", huge_chunk, "the PNG picture is truncated"},
       {"JPEG cut in half", "it", jpeg.substr(0, jpeg.size() / 2), "the JPEG picture is truncated"},
       {"JPEG without its end", "it", jpeg.substr(0, jpeg.size() - 2),
        "the JPEG picture is truncated"},
@@ -154,11 +158,11 @@ TEST_F(Pictures, BadPicturesAreRefusedSayingWhy) {
       {"PNG of 100000 x 0", "it", picture_test::PngHeaderOnly(100000, 0), "0 pixels"},
       {"JPEG of 0 x 0", "it", picture_test::JpegClaiming(0, 0), "a JPEG picture of no pixels"},
       {"PNG of 100000 x 100000", "it", picture_test::PngHeaderOnly(100000, 100000),
-       "is 100000 x 100000 pixels, 10000 megapixels: pictures of up to 100 megapixels are read"},
+       "is 100000 x 100000 pixels, over the 100 megapixels that are read"},
       {"PNG one pixel over", "it", picture_test::PngHeaderOnly(10000, 10001),
-       "100 megapixels are read"},
+       "over the 100 megapixels that are read"},
       {"JPEG of 65000 x 65000", "it", picture_test::JpegClaiming(65000, 65000),
-       "is 65000 x 65000 pixels, 4225 megapixels"},
+       "is 65000 x 65000 pixels, over the 100 megapixels"},
       {"a folder", "folder", "", "is not a regular file"},
       {"missing", "none", "", "cannot be opened: No such file or directory"},
   };
