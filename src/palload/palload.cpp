@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "palload/install.h"
 #include "palload/terminal_colors.h"
 #include "platform/disk.h"
 #include "platform/terminal/codec/sequences.h"
@@ -34,6 +35,8 @@ const char kUsageLines[] =
     "       palload --export FORMAT [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --export FORMAT --into THEME [--into-scheme NAME] [FILE]\n"
     "       palload --export FORMAT\n"
+    "       palload --install [TERMINAL] [--from FORMAT] [--scheme NAME] FILE\n"
+    "       palload --uninstall [TERMINAL]\n"
     "       palload --help | --version\n";
 
 void PrintHelp() {
@@ -58,8 +61,14 @@ void PrintHelp() {
       "only once the new one is complete (through a link, the file it leads to). The formats\n"
       "marked \"--into too\" below are written so. --into-scheme NAME picks the scheme of a\n"
       "settings.json THEME.\n"
+      "With --install, FILE becomes the palette of every new window of TERMINAL (the one\n"
+      "palload runs in where none is named): palload writes a file of its own and adds one\n"
+      "line that reads it to the terminal's configuration, keeping a copy of the file as it\n"
+      "was; --uninstall takes it all back. TERMINAL is one of:\n"
+      "  %s.\n"
       "\n"
-      "Formats, each with an example:\n");
+      "Formats, each with an example:\n",
+      palload::TerminalList().c_str());
   for (int i = 0; i < themes::kFormatCount; ++i) {
     printf("  %-17s %s%s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what,
            themes::WritesInto(themes::kFormats[i].format) ? "; --into too" : "", "",
@@ -390,7 +399,17 @@ int main(int argc, char** argv) {
   const char* scheme = nullptr;
   const char* into = nullptr;
   const char* into_scheme = nullptr;
+  // --install [TERMINAL] FILE and --uninstall [TERMINAL]: the words after the option.
+  bool install = false, uninstall = false;
+  const char* terminal = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--install") == 0 || strcmp(argv[i], "--uninstall") == 0) {
+      (argv[i][2] == 'i' ? install : uninstall) = true;
+      if (i + 1 < argc && palload::IsTerminalName(argv[i + 1]) && (uninstall || i + 2 < argc)) {
+        terminal = argv[++i];
+      }
+      continue;
+    }
     bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
     bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
     bool takes_file = strcmp(argv[i], "--into") == 0;
@@ -422,6 +441,32 @@ int main(int argc, char** argv) {
     } else {
       path = argv[i];
     }
+  }
+  if (install || uninstall) {
+    if (install && uninstall) {
+      fputs("palload: --install or --uninstall, not both\n", stderr);
+      return Usage();
+    }
+    if (export_to != nullptr || into != nullptr || into_scheme != nullptr) {
+      fputs("palload: --export and --into do not go with --install or --uninstall\n", stderr);
+      return Usage();
+    }
+    if (uninstall) {
+      if (path != nullptr) {
+        fprintf(stderr, "palload: --uninstall takes no FILE; \"%s\" is not a terminal: %s\n", path,
+                palload::TerminalList().c_str());
+        return Usage();
+      }
+      return palload::Uninstall(terminal);
+    }
+    if (path == nullptr) {
+      fputs("palload: --install needs the FILE to install\n", stderr);
+      return Usage();
+    }
+    themes::Theme theme;
+    themes::Format read_as;
+    if (!ReadTheme(path, from, scheme, &theme, &read_as)) return kFailed;
+    return palload::Install(terminal, theme, read_as == themes::Format::kPal, Apply);
   }
   // --into writes in one format, the one --export names.
   if ((into != nullptr || into_scheme != nullptr) && export_to == nullptr) {
