@@ -211,7 +211,8 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
     if (why.empty() && !ReadWhole(change.path, &plan.bytes, &plan.exists, &why)) {
       // why is set
     }
-    if (why.empty() && change.check) {
+    // A file that reads palload's already is left as it is, whatever else it holds.
+    if (why.empty() && change.check && !HasLine(plan.bytes, change.line)) {
       std::string found = change.check(plan.bytes, change.path);
       if (!found.empty()) why = change.path + " " + found;
     }

@@ -131,8 +131,9 @@ std::string OwnPalette(const std::string& terminal) {
 // The theme as palload reads it back: a palette file as such (applied as paledit leaves it),
 // any other in kitty's lines, which keep eight bits and the text colours.
 OwnFile PaletteCopy(const std::string& terminal, const themes::Theme& theme, bool six_bits) {
+  // One name whatever the theme, so that the line that names it stays the same.
   return OwnFile{
-      OwnPalette(terminal) + (six_bits ? ".pal" : ".conf"),
+      OwnPalette(terminal),
       themes::Write(six_bits ? themes::Format::kPal : themes::Format::kKitty, theme, "palload")};
 }
 

@@ -1,0 +1,127 @@
+// palload --install on the files of a home of the test's own, where no terminal is needed to
+// tell: a linked configuration changed through its link, and the configurations that must be
+// refused with every file left as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "palload/palload_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using palload_test::Folder;
+using palload_test::Ran;
+using palload_test::RunProgram;
+
+const std::string kSample = std::string(SAMPLES_DIR) + "/tilix.json";
+
+// Every file of the home with its bytes, and every link with where it leads.
+std::map<std::string, std::string> Snapshot(const fs::path& home) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+    std::string name = fs::relative(entry.path(), home).string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[name] = RunProgram({"/bin/cat", entry.path().string()}).out;
+    } else {
+      files[name] = "(folder)";
+    }
+  }
+  return files;
+}
+
+// palload with nothing of the test's own environment but a home.
+Ran Palload(const Folder& home, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {
+      "/usr/bin/env",       "-i",          "HOME=" + home.path().string(), "SHELL=/bin/bash",
+      "PATH=/usr/bin:/bin", PALLOAD_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  palload_test::RunOptions options;
+  options.own_session = true;
+  return RunProgram(argv, options);
+}
+
+TEST(InstallFiles, ALinkedConfigurationIsChangedThroughItsLinkAndGivenBack) {
+  Folder home;
+  const std::string before = "# kept in a dotfiles repository\nfont_size 11";
+  fs::create_directories(home.path() / "dotfiles");
+  home.Put("dotfiles/kitty.conf", before);
+  fs::create_directories(home.path() / ".config/kitty");
+  fs::create_symlink(home.path() / "dotfiles/kitty.conf", home.path() / ".config/kitty/kitty.conf");
+
+  Ran installed = Palload(home, {"--install", "kitty", kSample});
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  EXPECT_TRUE(fs::is_symlink(home.path() / ".config/kitty/kitty.conf")) << "the link was replaced";
+  EXPECT_EQ(RunProgram({"/bin/cat", (home.path() / "dotfiles/kitty.conf").string()}).out,
+            before + "\ninclude palload.conf\n");
+
+  Ran removed = Palload(home, {"--uninstall", "kitty"});
+  ASSERT_EQ(removed.code, 0) << removed.err;
+  EXPECT_TRUE(fs::is_symlink(home.path() / ".config/kitty/kitty.conf"));
+  EXPECT_EQ(RunProgram({"/bin/cat", (home.path() / "dotfiles/kitty.conf").string()}).out, before);
+  EXPECT_FALSE(fs::exists(home.path() / ".config/kitty/palload.conf"));
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* terminal;
+  const char* config;
+  const char* bytes;
+  bool read_only;
+  const char* said;  // in the message
+};
+
+const RefusedCase kRefused[] = {
+    {"read_only", "kitty", ".config/kitty/kitty.conf", "font_size 11\n", true, "is read-only"},
+    // Debian's alacritty 0.11 reads YAML, and a second import list would replace the first.
+    {"import_list_there", "alacritty", ".config/alacritty/alacritty.yml",
+     "import:\n  - ~/.config/alacritty/theme.yml\n", false, "has an import list of its own"},
+    {"shell_file_open_quote", "st", ".bashrc", "alias ll='ls -l\n", false, "does not parse"},
+    {"resources_continued", "xterm", ".Xresources", "XTerm*title: a \\\n", false,
+     "continued by a backslash"},
+};
+
+class InstallRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(InstallRefuses, SaysWhyAndLeavesEveryFileAsItWas) {
+  const RefusedCase& refused = GetParam();
+  Folder home;
+  fs::create_directories((home.path() / refused.config).parent_path());
+  std::string path = home.Put(refused.config, refused.bytes);
+  if (refused.read_only) ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  std::map<std::string, std::string> before = Snapshot(home.path());
+
+  Ran installed = Palload(home, {"--install", refused.terminal, kSample});
+  EXPECT_EQ(installed.code, 1);
+  EXPECT_NE(installed.err.find(refused.said), std::string::npos) << installed.err;
+  EXPECT_NE(installed.err.find("nothing was changed"), std::string::npos) << installed.err;
+  EXPECT_EQ(installed.out, "");
+  EXPECT_EQ(Snapshot(home.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, InstallRefuses, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallFiles, ATerminalThatCannotBeToldIsNamedForAndNothingIsWritten) {
+  Folder home;
+  Ran installed = Palload(home, {"--install", kSample});
+  EXPECT_EQ(installed.code, 1);
+  EXPECT_NE(installed.err.find("cannot tell which terminal"), std::string::npos) << installed.err;
+  for (const char* name : {"kitty", "alacritty", "xterm", "st", "console"}) {
+    EXPECT_NE(installed.err.find(name), std::string::npos) << name << " is not listed";
+  }
+  EXPECT_TRUE(Snapshot(home.path()).empty());
+  // Nothing installed: nothing to take back, and nothing made for it.
+  Ran removed = Palload(home, {"--uninstall", "kitty"});
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  EXPECT_TRUE(Snapshot(home.path()).empty());
+}
+
+}  // namespace

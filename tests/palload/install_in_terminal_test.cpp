@@ -1,0 +1,226 @@
+// palload --install judged by the terminals themselves: on a private X display and in a home
+// of the test's own, a new window of the real terminal shows the installed palette, then the
+// palette installed again after a change, and --uninstall gives the configuration back byte
+// for byte.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "palload/palload_support.h"
+#include "real_terminals/x_client.h"
+#include "x11/virtual_display.h"
+#include "x11/x_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using palload_test::Folder;
+using palload_test::Ran;
+using palload_test::RunProgram;
+
+// The Tilix sample's colours: slot i (17i, 255 - 17i, 8i), background 101112.
+Rgb8 SampleSlot(int slot) { return Rgb8{17 * slot, 255 - 17 * slot, 8 * slot}; }
+const Rgb8 kSampleBackground{0x10, 0x11, 0x12};
+// The test palette file's, which has no background of its own.
+Rgb8 FileSlot(int slot) {
+  palload_test::Rgb8 color = palload_test::SlotColor(slot);
+  return Rgb8{color.r, color.g, color.b};
+}
+
+// Sixteen lines, each twenty cells of one slot's background colour.
+const char kBar[] =
+    "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do "
+    "printf '\\033[48;5;%sm%20s\\033[0m\\n' $n ''; done; sleep 60";
+
+struct InstallCase {
+  const char* name;  // palload's name of the terminal, and the program's
+  const char* program;
+  const char* config;  // the user's configuration, in the home
+  const char* before;  // what it holds before palload
+  std::vector<std::string> command;
+  std::vector<std::pair<std::string, std::string>> environment;
+  // Run before each new window, as a new login would run them, {home} the test's home.
+  std::vector<std::vector<std::string>> login = {};
+};
+
+const InstallCase kTerminals[] = {
+    {"xterm",
+     "xterm",
+     ".Xresources",
+     "! mine\nXTerm*saveLines: 500\n",
+     {"xterm", "-e", "sh", "-c", kBar},
+     {},
+     // The X server's resources as a new login loads them: from ~/.Xresources alone, so that
+     // the window shows what palload's #include line brings in.
+     {{XRDB_BINARY, "-remove"}, {XRDB_BINARY, "-merge", "{home}/.Xresources"}}},
+    {"kitty",
+     "kitty",
+     ".config/kitty/kitty.conf",
+     "# mine\nfont_size 12\n",
+     {"kitty", "-o", "remember_window_size=no", "sh", "-c", kBar},
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}}},
+    // Debian 12's alacritty 0.11, which reads YAML.
+    {"alacritty",
+     "alacritty",
+     ".config/alacritty/alacritty.yml",
+     "# mine\nwindow:\n  dimensions:\n    columns: 80\n    lines: 24\n",
+     {"alacritty", "-e", "sh", "-c", kBar},
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}}},
+    // st has no colours in a file: the shell's start-up file sets them in each new shell of st.
+    // st sets HOME from the password file for its shell: the test's home is given again.
+    {"st",
+     "st",
+     ".bashrc",
+     "# mine\nHISTSIZE=100\n",
+     {"st", "-e", "env", "HOME={home}", "bash", "-i", "-c", kBar},
+     {}},
+};
+
+std::string Fill(std::string text, const std::string& home) {
+  for (size_t at; (at = text.find("{home}")) != std::string::npos;) text.replace(at, 6, home);
+  return text;
+}
+
+// The slots of `expected` that the picture lacks (each at least a few cells' worth of
+// pixels), and the background where one is given.
+std::string Missing(const Picture& picture, Rgb8 (*expected)(int), const Rgb8* background) {
+  std::map<std::string, int> counts;
+  for (const Rgb8& pixel : picture.pixels) ++counts[HexOf(pixel)];
+  std::string missing;
+  for (int slot = 0; slot < 16; ++slot) {
+    if (counts[HexOf(expected(slot))] < 500) missing += " slot " + std::to_string(slot);
+  }
+  if (background != nullptr &&
+      counts[HexOf(*background)] < static_cast<int>(picture.pixels.size() / 4)) {
+    missing += " background";
+  }
+  return missing;
+}
+
+std::string Read(const fs::path& path) {
+  Ran cat = RunProgram({"/bin/cat", path.string()});
+  return cat.code == 0 ? cat.out : "(no file)";
+}
+
+class InstallInTerminal : public ::testing::TestWithParam<InstallCase> {
+ protected:
+  // palload run as the user of the test's home would run it.
+  Ran Palload(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {PALLOAD_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, options_);
+  }
+
+  // What a new window of the terminal shows, waited for until it shows `expected` or a bound
+  // passes: the missing colours, or empty.
+  std::string NewWindowMisses(Rgb8 (*expected)(int), const Rgb8* background) {
+    const InstallCase& terminal = GetParam();
+    std::vector<std::pair<std::string, std::string>> environment;
+    for (const auto& [name, value] : options_.env) environment.emplace_back(name, value);
+    for (const auto& [name, value] : terminal.environment) {
+      environment.emplace_back(name, Fill(value, home_.path().string()));
+    }
+    for (const std::vector<std::string>& step : terminal.login) {
+      std::vector<std::string> argv;
+      for (const std::string& arg : step) argv.push_back(Fill(arg, home_.path()));
+      Ran ran = RunProgram(argv, options_);
+      EXPECT_EQ(ran.code, 0) << argv[0] << " " << argv[1] << ": " << ran.err;
+    }
+    std::vector<std::string> command;
+    for (const std::string& arg : terminal.command) command.push_back(Fill(arg, home_.path()));
+    XProgram running(command, display_->name(), environment);
+    std::string missing;
+    // Bounds, not timings: a terminal that shows its colours at all shows them well inside.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      missing = Missing(x_->Take(800, 600), expected, background);
+      if (missing.empty() || std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return missing;
+  }
+
+  void SetUp() override {
+    const InstallCase& terminal = GetParam();
+    Ran found = RunProgram({"/bin/sh", "-c", std::string("command -v ") + terminal.program});
+    ASSERT_EQ(found.code, 0) << terminal.program << " is not installed";
+    display_ = std::make_unique<VirtualDisplay>("800x600x24");
+    if (display_->name().empty()) GTEST_SKIP() << "Xvfb cannot start here: no terminal is run";
+    x_ = std::make_unique<XClient>(display_->name());
+    ASSERT_TRUE(x_->connected());
+    std::string home = home_.path().string();
+    options_.env = {{"HOME", home},
+                    {"XDG_CONFIG_HOME", home + "/.config"},
+                    {"XDG_STATE_HOME", home + "/.local/state"},
+                    {"DISPLAY", display_->name()},
+                    {"SHELL", "/bin/bash"}};
+  }
+
+  Folder home_;
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<XClient> x_;
+  palload_test::RunOptions options_;
+};
+
+TEST_P(InstallInTerminal, NewWindowsShowEachPaletteInstalledAndUninstallRestores) {
+  const InstallCase& terminal = GetParam();
+  const fs::path config = home_.path() / terminal.config;
+  fs::create_directories(config.parent_path());
+  home_.Put(terminal.config, terminal.before);
+  const std::string sample = std::string(SAMPLES_DIR) + "/tilix.json";
+  const std::string palette = home_.Put("MINE.PAL", palload_test::TestPaletteFile());
+
+  Ran installed = Palload({"--install", terminal.name, sample});
+  ASSERT_EQ(installed.code, 0) << installed.out << installed.err;
+  EXPECT_NE(installed.out.find("palload --uninstall " + std::string(terminal.name)),
+            std::string::npos)
+      << installed.out;
+  const std::string once = Read(config);
+  ASSERT_EQ(once.rfind(terminal.before, 0), 0u) << "the user's lines changed:\n" << once;
+  ASSERT_GT(once.size(), strlen(terminal.before)) << "no line added";
+
+  Ran again = Palload({"--install", terminal.name, sample});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(Read(config), once) << "a second install changed the configuration again";
+  EXPECT_EQ(NewWindowMisses(SampleSlot, &kSampleBackground), "")
+      << terminal.name << " does not show the installed palette; its configuration:\n"
+      << once;
+
+  Ran changed = Palload({"--install", terminal.name, palette});
+  ASSERT_EQ(changed.code, 0) << changed.err;
+  EXPECT_EQ(Read(config), once);
+  EXPECT_EQ(NewWindowMisses(FileSlot, nullptr), "")
+      << terminal.name << " does not show the palette installed in place of the first";
+
+  Ran removed = Palload({"--uninstall", terminal.name});
+  ASSERT_EQ(removed.code, 0) << removed.out << removed.err;
+  EXPECT_EQ(Read(config), terminal.before);
+  // The X server's resources too, where palload merged its own.
+  Ran resources = RunProgram({XRDB_BINARY, "-query"}, options_);
+  EXPECT_EQ(resources.out.find("color"), std::string::npos) << resources.out;
+  // Nothing of palload's is left in the home: only the test's own files.
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home_.path())) {
+    // The terminals' own caches are theirs.
+    std::string name = fs::relative(entry.path(), home_.path()).string();
+    if (name.rfind(".cache", 0) == 0) continue;
+    if (!entry.is_directory()) left.push_back(fs::relative(entry.path(), home_.path()).string());
+  }
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> own = {"MINE.PAL", terminal.config};
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(left, own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, InstallInTerminal, ::testing::ValuesIn(kTerminals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
