@@ -209,6 +209,14 @@ std::string YamlImportProblem(const std::string& bytes) {
   return std::string();
 }
 
+bool HasRecord(const std::vector<Record>& records, const std::string& kind,
+               const std::string& path) {
+  for (const Record& record : records) {
+    if (record.kind == kind && !record.fields.empty() && record.fields[0] == path) return true;
+  }
+  return false;
+}
+
 std::string WriteRecords(const std::vector<Record>& records) {
   std::string out;
   for (const Record& record : records) {

@@ -53,5 +53,8 @@ struct Record {
 };
 std::string WriteRecords(const std::vector<Record>& records);
 std::vector<Record> ReadRecords(const std::string& text);
+// Whether a record of `kind` has `first` for its first field.
+bool HasRecord(const std::vector<Record>& records, const std::string& kind,
+               const std::string& first);
 
 }  // namespace palload

@@ -148,14 +148,6 @@ bool WriteAtomically(const std::string& path, const std::string& bytes, mode_t m
   return false;
 }
 
-bool HasRecord(const std::vector<Record>& records, const std::string& kind,
-               const std::string& path) {
-  for (const Record& record : records) {
-    if (record.kind == kind && !record.fields.empty() && record.fields[0] == path) return true;
-  }
-  return false;
-}
-
 // What the state file says was done for `terminal`; empty where nothing was.
 std::vector<Record> ReadState(const std::string& terminal) {
   std::string bytes, problem;
@@ -275,6 +267,7 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
       records.push_back(record);
     }
   }
+  if (target.settings && !target.settings(&records, &report, &problem)) return fail(problem);
   if (!MakeFolders(StatePath(terminal), &records, &problem) ||
       !WriteAtomically(StatePath(terminal), WriteRecords(records), 0644, &problem)) {
     return fail(problem);
@@ -341,7 +334,7 @@ int Uninstall(const char* named) {
     }
     restored.push_back(Restored{path, without, record.fields[2] == "made"});
   }
-  UndoReloads(terminal, records);
+  for (const std::string& said : UndoReloads(records)) report += "  " + said + "\n";
   for (const Restored& file : restored) {
     if (file.made && file.bytes.empty()) {
       if (unlink(file.path.c_str()) != 0) {

@@ -19,8 +19,9 @@ namespace palload {
 
 namespace {
 
-const char* const kTerminals[] = {"kitty",   "alacritty", "xterm", "urxvt",  "st",     "foot",
-                                  "ghostty", "wezterm",   "tmux",  "screen", "console"};
+const char* const kTerminals[] = {"kitty", "alacritty", "gnome-terminal", "tilix",   "xterm",
+                                  "urxvt", "st",        "foot",           "ghostty", "wezterm",
+                                  "tmux",  "screen",    "console"};
 
 std::string Environment(const char* name) {
   const char* value = getenv(name);
@@ -373,6 +374,125 @@ void Console(const themes::Theme& theme, Target* target) {
        "palload-console.service"}});
 }
 
+bool ReadSmallFile(const std::string& path, std::string* bytes) {
+  FILE* file = fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bytes->append(buffer, count);
+  fclose(file);
+  return true;
+}
+
+// A dconf value as dconf prints it, without its newline; empty where it is not set.
+std::string DconfRead(const std::string& key) {
+  std::string value;
+  if (Run({"dconf", "read", key}, "", &value, true) != 0) return std::string();
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+bool DconfWrite(const std::string& key, const std::string& value, std::string* problem) {
+  if (Run({"dconf", "write", key, value}, "", nullptr, false) == 0) return true;
+  *problem = "dconf could not write " + key + " (is there a session bus?)";
+  return false;
+}
+
+// The strings of a dconf list: ['a', 'b'].
+std::vector<std::string> DconfStrings(const std::string& list) {
+  std::vector<std::string> strings;
+  for (size_t open = list.find('\''); open != std::string::npos;) {
+    size_t close = list.find('\'', open + 1);
+    if (close == std::string::npos) break;
+    strings.push_back(list.substr(open + 1, close - open - 1));
+    open = list.find('\'', close + 1);
+  }
+  return strings;
+}
+
+// The keys and values of gnome-terminal's export, which knows them: its set_key lines.
+std::vector<std::pair<std::string, std::string>> ProfileKeys(const themes::Theme& theme) {
+  std::string script = themes::Write(themes::Format::kGnomeTerminal, theme, "palload");
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (size_t start = 0; start < script.size();) {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    std::string line = script.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("set_key ", 0) != 0) continue;
+    size_t space = line.find(' ', 8);
+    if (space == std::string::npos || line.size() < space + 3) continue;
+    // The value is in double quotes, holding nothing that a shell would change.
+    keys.emplace_back(line.substr(8, space - 8), line.substr(space + 2, line.size() - space - 3));
+  }
+  return keys;
+}
+
+// A profile called palload in a dconf list of profiles, made the default: gnome-terminal's
+// and Tilix's. Updated where it is there already, never made twice; the list and the default
+// as they were kept in the records, to be put back.
+void DconfProfile(const std::string& base, const std::string& id_prefix,
+                  const std::string& first_default, const std::vector<std::string>& skipped,
+                  const themes::Theme& theme, const std::string& terminal, Target* target) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const auto& key : ProfileKeys(theme)) {
+    bool skip = false;
+    for (const std::string& each : skipped) skip = skip || each == key.first;
+    if (!skip) keys.push_back(key);
+  }
+  target->settings = [base, id_prefix, first_default, keys, terminal](
+                         std::vector<Record>* records, std::string* report, std::string* problem) {
+    if (Run({"dconf", "help"}, "", nullptr, true) < 0) {
+      *problem = "dconf is not installed (Debian's package dconf-cli); nothing was set in " +
+                 terminal + "'s profiles";
+      return false;
+    }
+    std::string list = DconfRead(base + "/list");
+    std::string id;
+    for (const std::string& each : DconfStrings(list)) {
+      if (DconfRead(base + "/" + id_prefix + each + "/visible-name") == "'palload'") id = each;
+    }
+    bool made = id.empty();
+    if (made) {
+      std::string uuid;
+      ReadSmallFile("/proc/sys/kernel/random/uuid", &uuid);
+      while (!uuid.empty() && uuid.back() == '\n') uuid.pop_back();
+      if (uuid.empty()) {
+        *problem = "cannot make a profile's id";
+        return false;
+      }
+      id = uuid;
+    }
+    // What the list and the default were before palload's first change.
+    for (const char* key : {"/list", "/default"}) {
+      if (HasRecord(*records, "dconf", base + key)) continue;
+      std::string old = DconfRead(base + key);
+      records->push_back(Record{"dconf", {base + key, old, old.empty() ? "unset" : "set"}});
+    }
+    const std::string profile = base + "/" + id_prefix + id + "/";
+    if (!HasRecord(*records, "dconf-profile", profile)) {
+      records->push_back(Record{"dconf-profile", {profile}});
+    }
+    for (const auto& [key, value] : keys) {
+      if (!DconfWrite(profile + key, value, problem)) return false;
+    }
+    if (made) {
+      std::vector<std::string> ids = DconfStrings(list);
+      // A list never written holds only the default profile, which must stay.
+      if (ids.empty()) ids.push_back(first_default);
+      ids.push_back(id);
+      std::string written = "[";
+      for (size_t i = 0; i < ids.size(); ++i) written += (i ? ", '" : "'") + ids[i] + "'";
+      if (!DconfWrite(base + "/list", written + "]", problem)) return false;
+    }
+    if (!DconfWrite(base + "/default", "'" + id + "'", problem)) return false;
+    *report += std::string("  ") + (made ? "made" : "updated") + " the profile palload (" +
+               profile + ") and made it the default\n";
+    return true;
+  };
+  target->after = "New " + terminal + " windows open with the profile palload.\n";
+}
+
 // The X resource names a file of them sets.
 std::vector<std::string> ResourceNames(const std::string& bytes) {
   std::vector<std::string> names;
@@ -386,16 +506,6 @@ std::vector<std::string> ResourceNames(const std::string& bytes) {
     names.push_back(line.substr(0, colon));
   }
   return names;
-}
-
-bool ReadSmallFile(const std::string& path, std::string* bytes) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;)
-    bytes->append(buffer, count);
-  fclose(file);
-  return true;
 }
 
 }  // namespace
@@ -427,15 +537,26 @@ std::string DetectTerminal() {
     const struct {
       const char* program;
       const char* terminal;
-    } kPrograms[] = {{"kitty", "kitty"},     {"alacritty", "alacritty"}, {"xterm", "xterm"},
-                     {"urxvt", "urxvt"},     {"rxvt-unicode", "urxvt"},  {"urxvtd", "urxvt"},
-                     {"st", "st"},           {"stterm", "st"},           {"foot", "foot"},
-                     {"ghostty", "ghostty"}, {"wezterm-gui", "wezterm"}};
+    } kPrograms[] = {{"kitty", "kitty"},
+                     {"alacritty", "alacritty"},
+                     {"xterm", "xterm"},
+                     {"urxvt", "urxvt"},
+                     {"rxvt-unicode", "urxvt"},
+                     {"urxvtd", "urxvt"},
+                     {"st", "st"},
+                     {"stterm", "st"},
+                     {"foot", "foot"},
+                     {"ghostty", "ghostty"},
+                     {"gnome-terminal-", "gnome-terminal"},
+                     {"tilix", "tilix"},
+                     {"wezterm-gui", "wezterm"}};
     for (const auto& known : kPrograms) {
       if (strcmp(program, known.program) == 0) return known.terminal;
     }
   }
   if (!Environment("KITTY_WINDOW_ID").empty()) return "kitty";
+  if (!Environment("TILIX_ID").empty()) return "tilix";
+  if (!Environment("GNOME_TERMINAL_SCREEN").empty()) return "gnome-terminal";
   if (!Environment("ALACRITTY_WINDOW_ID").empty() || !Environment("ALACRITTY_SOCKET").empty() ||
       !Environment("ALACRITTY_LOG").empty()) {
     return "alacritty";
@@ -518,6 +639,17 @@ bool PlanTarget(const std::string& terminal, const themes::Theme& theme, bool si
     Console(theme, target);
     return true;
   }
+  if (terminal == "gnome-terminal") {
+    // gnome-terminal's profiles are each under a colon and the id, Tilix's under the id.
+    DconfProfile("/org/gnome/terminal/legacy/profiles:", ":",
+                 "b1dcc9dd-5262-4d8d-a863-c897e6d979b9", {}, theme, terminal, target);
+    return true;
+  }
+  if (terminal == "tilix") {
+    DconfProfile("/com/gexperts/Tilix/profiles", "", "2b7c4080-0ddd-46c5-8f23-563fd3ba789d",
+                 {"bold-color-same-as-fg"}, theme, terminal, target);
+    return true;
+  }
   *problem = "no terminal called \"" + terminal + "\"; palload installs for " + TerminalNames();
   return false;
 }
@@ -530,9 +662,25 @@ std::vector<std::string> RunReloads(const Target& target) {
   return said;
 }
 
-void UndoReloads(const std::string& terminal, const std::vector<Record>& records) {
-  (void)terminal;
-  if (Environment("DISPLAY").empty()) return;
+std::vector<std::string> UndoReloads(const std::vector<Record>& records) {
+  std::vector<std::string> said;
+  // The profile palload made goes, then the list and the default are as they were.
+  for (const Record& record : records) {
+    if (record.kind == "dconf-profile" && !record.fields.empty()) {
+      Run({"dconf", "reset", "-f", record.fields[0]}, "", nullptr, true);
+      said.push_back("removed the profile palload (" + record.fields[0] +
+                     ") and put back the default profile");
+    }
+  }
+  for (const Record& record : records) {
+    if (record.kind != "dconf" || record.fields.size() < 3) continue;
+    if (record.fields[2] == "set") {
+      Run({"dconf", "write", record.fields[0], record.fields[1]}, "", nullptr, true);
+    } else {
+      Run({"dconf", "reset", record.fields[0]}, "", nullptr, true);
+    }
+  }
+  if (Environment("DISPLAY").empty()) return said;
   for (const Record& record : records) {
     if (record.kind != "xrdb" || record.fields.empty()) continue;
     // The server's resources, less the ones palload's file set: xrdb has no way to take back
@@ -552,8 +700,11 @@ void UndoReloads(const std::string& terminal, const std::vector<Record>& records
       for (const std::string& each : names) ours = ours || each == name;
       if (!ours && !line.empty()) kept += line + "\n";
     }
-    Run({"xrdb", "-nocpp", "-load", "-"}, kept, nullptr, true);
+    if (Run({"xrdb", "-nocpp", "-load", "-"}, kept, nullptr, true) == 0) {
+      said.push_back("took palload's resources out of the X server");
+    }
   }
+  return said;
 }
 
 }  // namespace palload

@@ -37,6 +37,10 @@ struct Target {
   std::vector<Reload> reloads;
   std::vector<Record> records;  // kept for --uninstall beyond the files: "xrdb", "note"
   bool console = false;         // the palette is set now, in the console palload runs in
+  // Settings changed outside files (dconf), once the files are written: what was done is
+  // said in `report` and recorded for --uninstall; false with why where it could not be.
+  std::function<bool(std::vector<Record>* records, std::string* report, std::string* problem)>
+      settings;
   std::string after;            // said last: what else the user may do
 };
 
@@ -56,6 +60,6 @@ bool PlanTarget(const std::string& terminal, const themes::Theme& theme, bool si
 // The target's reloads run; what each one did, to report.
 std::vector<std::string> RunReloads(const Target& target);
 // What the reloads changed outside the files taken back, as the records say.
-void UndoReloads(const std::string& terminal, const std::vector<Record>& records);
+std::vector<std::string> UndoReloads(const std::vector<Record>& records);
 
 }  // namespace palload

@@ -435,6 +435,10 @@ int main(int argc, char** argv) {
                            : "palload: unknown option: %s\n",
               argv[i]);
       return Usage();
+    } else if (path != nullptr && install && terminal == nullptr) {
+      // A terminal palload does not know, named before the FILE: Install says so.
+      terminal = path;
+      path = argv[i];
     } else if (path != nullptr) {
       fprintf(stderr, "palload: one FILE only, not also %s\n", argv[i]);
       return Usage();
@@ -453,7 +457,7 @@ int main(int argc, char** argv) {
     }
     if (uninstall) {
       if (path != nullptr) {
-        fprintf(stderr, "palload: --uninstall takes no FILE; \"%s\" is not a terminal: %s\n", path,
+        fprintf(stderr, "palload: no terminal called \"%s\"; palload installs for %s\n", path,
                 palload::TerminalList().c_str());
         return Usage();
       }

@@ -43,7 +43,7 @@ const char kBar[] =
 struct InstallCase {
   const char* name;  // palload's name of the terminal, and the program's
   const char* program;
-  const char* config;  // the user's configuration, in the home
+  const char* config;  // the user's configuration, in the home; empty: dconf's
   const char* before;  // what it holds before palload
   std::vector<std::string> command;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -82,6 +82,21 @@ const InstallCase kTerminals[] = {
      "# mine\nHISTSIZE=100\n",
      {"st", "-e", "env", "HOME={home}", "bash", "-i", "-c", kBar},
      {}},
+    // The VTE terminals keep their profiles in dconf, here on a session bus of each run's own:
+    // dconf's file in the home outlives it.
+    {"gnome_terminal",
+     "gnome-terminal",
+     "",
+     "[org/gnome/terminal/legacy]\ndefault-show-menubar=false\n",
+     {DBUS_RUN_SESSION_BINARY, "--", "gnome-terminal", "--wait", "--", "sh", "-c", kBar},
+     {}},
+    // Tilix's warning of a shell without VTE's start-up script, dismissed.
+    {"tilix",
+     "tilix",
+     "",
+     "[com/gexperts/Tilix]\nwarn-vte-config-issue=false\n",
+     {DBUS_RUN_SESSION_BINARY, "--", "tilix", "-e", std::string("sh -c \"") + kBar + "\""},
+     {}},
 };
 
 std::string Fill(std::string text, const std::string& home) {
@@ -105,18 +120,27 @@ std::string Missing(const Picture& picture, Rgb8 (*expected)(int), const Rgb8* b
   return missing;
 }
 
-std::string Read(const fs::path& path) {
-  Ran cat = RunProgram({"/bin/cat", path.string()});
-  return cat.code == 0 ? cat.out : "(no file)";
-}
+// palload and dconf each run with a session bus of their own: dconf's file in the home
+// outlives it.
+const std::vector<std::string> kOwnBus = {DBUS_RUN_SESSION_BINARY, "--"};
 
 class InstallInTerminal : public ::testing::TestWithParam<InstallCase> {
  protected:
   // palload run as the user of the test's home would run it.
   Ran Palload(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {PALLOAD_BINARY};
+    std::vector<std::string> argv = kOwnBus;
+    argv.push_back(PALLOAD_BINARY);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return RunProgram(argv, options_);
+  }
+
+  // The user's configuration as it is now: its file's bytes, or what dconf holds.
+  std::string Configuration() {
+    const InstallCase& terminal = GetParam();
+    std::vector<std::string> argv = {"/bin/cat", (home_.path() / terminal.config).string()};
+    if (*terminal.config == '\0') argv = {DBUS_RUN_SESSION_BINARY, "--", "dconf", "dump", "/"};
+    Ran read = RunProgram(argv, options_);
+    return read.code == 0 ? read.out : "(not read: " + read.err + ")";
   }
 
   // What a new window of the terminal shows, waited for until it shows `expected` or a bound
@@ -161,7 +185,10 @@ class InstallInTerminal : public ::testing::TestWithParam<InstallCase> {
                     {"XDG_CONFIG_HOME", home + "/.config"},
                     {"XDG_STATE_HOME", home + "/.local/state"},
                     {"DISPLAY", display_->name()},
-                    {"SHELL", "/bin/bash"}};
+                    {"SHELL", "/bin/bash"},
+                    {"XDG_RUNTIME_DIR", home + "/run"}};
+    fs::create_directories(home + "/run");
+    fs::permissions(home + "/run", fs::perms::owner_all);
   }
 
   Folder home_;
@@ -170,52 +197,71 @@ class InstallInTerminal : public ::testing::TestWithParam<InstallCase> {
   palload_test::RunOptions options_;
 };
 
-TEST_P(InstallInTerminal, NewWindowsShowEachPaletteInstalledAndUninstallRestores) {
+TEST_P(InstallInTerminal, NewWindowsShowEachInstallAndUninstallRestores) {
   const InstallCase& terminal = GetParam();
-  const fs::path config = home_.path() / terminal.config;
-  fs::create_directories(config.parent_path());
-  home_.Put(terminal.config, terminal.before);
+  if (*terminal.config != '\0') {
+    fs::create_directories((home_.path() / terminal.config).parent_path());
+    home_.Put(terminal.config, terminal.before);
+  } else {
+    palload_test::RunOptions load = options_;
+    load.input = terminal.before;
+    ASSERT_EQ(RunProgram({DBUS_RUN_SESSION_BINARY, "--", "dconf", "load", "/"}, load).code, 0);
+  }
   const std::string sample = std::string(SAMPLES_DIR) + "/tilix.json";
   const std::string palette = home_.Put("MINE.PAL", palload_test::TestPaletteFile());
 
-  Ran installed = Palload({"--install", terminal.name, sample});
+  Ran installed = Palload({"--install", terminal.program, sample});
   ASSERT_EQ(installed.code, 0) << installed.out << installed.err;
-  EXPECT_NE(installed.out.find("palload --uninstall " + std::string(terminal.name)),
+  EXPECT_NE(installed.out.find("palload --uninstall " + std::string(terminal.program)),
             std::string::npos)
       << installed.out;
-  const std::string once = Read(config);
+  const std::string once = Configuration();
   ASSERT_EQ(once.rfind(terminal.before, 0), 0u) << "the user's lines changed:\n" << once;
-  ASSERT_GT(once.size(), strlen(terminal.before)) << "no line added";
+  ASSERT_GT(once.size(), strlen(terminal.before)) << "nothing added";
 
-  Ran again = Palload({"--install", terminal.name, sample});
+  Ran again = Palload({"--install", terminal.program, sample});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(Read(config), once) << "a second install changed the configuration again";
+  EXPECT_EQ(Configuration(), once) << "a second install changed the configuration again";
   EXPECT_EQ(NewWindowMisses(SampleSlot, &kSampleBackground), "")
       << terminal.name << " does not show the installed palette; its configuration:\n"
       << once;
 
-  Ran changed = Palload({"--install", terminal.name, palette});
+  Ran changed = Palload({"--install", terminal.program, palette});
   ASSERT_EQ(changed.code, 0) << changed.err;
-  EXPECT_EQ(Read(config), once);
+  if (*terminal.config != '\0') {
+    EXPECT_EQ(Configuration(), once) << "the line was added again";
+  } else {
+    // The profile is updated, not made again.
+    std::string now = Configuration();
+    size_t profiles = 0;
+    for (size_t at = 0; (at = now.find("visible-name='palload'", at)) != std::string::npos; ++at) {
+      ++profiles;
+    }
+    EXPECT_EQ(profiles, 1u) << now;
+  }
   EXPECT_EQ(NewWindowMisses(FileSlot, nullptr), "")
       << terminal.name << " does not show the palette installed in place of the first";
 
-  Ran removed = Palload({"--uninstall", terminal.name});
+  Ran removed = Palload({"--uninstall", terminal.program});
   ASSERT_EQ(removed.code, 0) << removed.out << removed.err;
-  EXPECT_EQ(Read(config), terminal.before);
+  EXPECT_EQ(Configuration(), terminal.before);
   // The X server's resources too, where palload merged its own.
   Ran resources = RunProgram({XRDB_BINARY, "-query"}, options_);
   EXPECT_EQ(resources.out.find("color"), std::string::npos) << resources.out;
   // Nothing of palload's is left in the home: only the test's own files.
   std::vector<std::string> left;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home_.path())) {
-    // The terminals' own caches are theirs.
+    // The caches and buses of the terminals and of dconf are theirs, and dconf's database.
     std::string name = fs::relative(entry.path(), home_.path()).string();
-    if (name.rfind(".cache", 0) == 0) continue;
-    if (!entry.is_directory()) left.push_back(fs::relative(entry.path(), home_.path()).string());
+    bool theirs = false;
+    for (const char* folder : {".cache", "run/", ".config/dconf", ".config/xdg-terminals.list"}) {
+      theirs = theirs || name.rfind(folder, 0) == 0;
+    }
+    if (!theirs && !entry.is_directory()) left.push_back(name);
   }
   std::sort(left.begin(), left.end());
-  std::vector<std::string> own = {"MINE.PAL", terminal.config};
+  std::vector<std::string> own = {"MINE.PAL"};
+  if (*terminal.config != '\0') own.push_back(terminal.config);
   std::sort(own.begin(), own.end());
   EXPECT_EQ(left, own);
 }
