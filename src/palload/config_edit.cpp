@@ -99,7 +99,55 @@ bool SetsKey(const std::string& trimmed, const std::string& key, char separator)
   return at < trimmed.size() && trimmed[at] == separator;
 }
 
+// The line of `section` that sets `key`, or -1; `header` the section's header line, or -1.
+int KeyLine(const std::string& bytes, const std::vector<Line>& lines, const std::string& section,
+            const std::string& key, int* header) {
+  *header = HeaderOf(bytes, lines, section);
+  if (*header < 0) return -1;
+  for (size_t i = static_cast<size_t>(*header) + 1; i < lines.size(); ++i) {
+    std::string trimmed = Trimmed(bytes, lines[i]);
+    if (IsHeader(trimmed)) break;
+    if (SetsKey(trimmed, key, '=')) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
+
+KeyEdit SetKey(const std::string& bytes, const std::string& section, const std::string& key,
+               const std::string& value) {
+  KeyEdit edit;
+  const std::string line = key + "=" + value;
+  std::vector<Line> lines = Lines(bytes);
+  int header = -1;
+  int at = KeyLine(bytes, lines, section, key, &header);
+  if (at >= 0) {
+    edit.had = true;
+    edit.old_line = bytes.substr(lines[at].start, lines[at].end - lines[at].start);
+    edit.bytes = bytes.substr(0, lines[at].start) + line + bytes.substr(lines[at].end);
+    return edit;
+  }
+  if (header < 0) {
+    Addition added = AddLine(bytes, line, Placement::kInSection, section);
+    edit.bytes = added.bytes;
+    // The header, with the newlines before it: what is left once the key is gone again.
+    edit.made = added.inserted.substr(0, added.inserted.size() - line.size() - 1);
+    return edit;
+  }
+  edit.bytes = AfterHeader(bytes, lines[header], line).bytes;
+  return edit;
+}
+
+std::string RestoreKey(const std::string& bytes, const std::string& section, const std::string& key,
+                       bool had, const std::string& old_line) {
+  std::vector<Line> lines = Lines(bytes);
+  int header = -1;
+  int at = KeyLine(bytes, lines, section, key, &header);
+  if (at < 0) return bytes;
+  if (had) return bytes.substr(0, lines[at].start) + old_line + bytes.substr(lines[at].end);
+  size_t end = lines[at].end < bytes.size() ? lines[at].end + 1 : lines[at].end;
+  return bytes.substr(0, lines[at].start) + bytes.substr(end);
+}
 
 bool HasLine(const std::string& bytes, const std::string& line) {
   for (const Line& each : Lines(bytes)) {

@@ -31,6 +31,21 @@ struct Addition {
 Addition AddLine(const std::string& bytes, const std::string& line, Placement where,
                  const std::string& section = std::string());
 
+// A key of an INI file's section set to a value: the line that set it before, where one did,
+// and the section header made where there was none, to be put back as they were.
+struct KeyEdit {
+  std::string bytes;     // the file's new bytes
+  bool had = false;      // the section set the key before
+  std::string old_line;  // that line, without its newline
+  std::string made;      // the header's text, inserted where the section was missing
+};
+KeyEdit SetKey(const std::string& bytes, const std::string& section, const std::string& key,
+               const std::string& value);
+// The key of `section` as it was before the first SetKey: its old line again where it `had`
+// one, otherwise no line. Then a header SetKey `made`, where nothing is left under it.
+std::string RestoreKey(const std::string& bytes, const std::string& section, const std::string& key,
+                       bool had, const std::string& old_line);
+
 // `bytes` without `inserted`, which AddLine gave, where it still stands at the start of a
 // line; false (and `bytes` left) where it is no longer there.
 bool TakeOut(const std::string& bytes, const std::string& inserted, std::string* out);

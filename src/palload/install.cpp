@@ -218,6 +218,32 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
     }
     planned.push_back(plan);
   }
+  // The keys, file by file, each set on what the one before left.
+  struct KeyPlan {
+    std::string path, before, after;
+    bool exists = false;
+    std::vector<std::pair<const KeyChange*, KeyEdit>> edits;
+  };
+  std::vector<KeyPlan> key_plans;
+  for (const KeyChange& change : target.keys) {
+    KeyPlan* plan = nullptr;
+    for (KeyPlan& each : key_plans) plan = each.path == change.path ? &each : plan;
+    if (plan == nullptr) {
+      key_plans.push_back(KeyPlan());
+      plan = &key_plans.back();
+      plan->path = change.path;
+      std::string why = Unwritable(change.path);
+      if (why.empty()) ReadWhole(change.path, &plan->before, &plan->exists, &why);
+      if (!why.empty()) {
+        fprintf(stderr, "palload: %s; nothing was changed\n", why.c_str());
+        return kFailed;
+      }
+      plan->after = plan->before;
+    }
+    KeyEdit edit = SetKey(plan->after, change.section, change.key, change.value);
+    plan->after = edit.bytes;
+    plan->edits.emplace_back(&change, edit);
+  }
   for (const OwnFile& own : target.own) {
     std::string why = Unwritable(own.path);
     if (!why.empty()) {
@@ -261,6 +287,43 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
     if (!WriteAtomically(path, plan.addition.bytes, 0644, &problem)) return fail(problem);
     records.push_back(Record{"added", {path, plan.addition.inserted, plan.exists ? "" : "made"}});
     report += "  added to " + path + " the line: " + plan.change->line + "\n";
+  }
+  for (const KeyPlan& plan : key_plans) {
+    if (plan.after == plan.before) {
+      report += "  " + plan.path + " has these colours already\n";
+      continue;
+    }
+    if (!MakeFolders(plan.path, &records, &problem)) return fail(problem);
+    std::string backup = plan.path + kBackupSuffix;
+    struct stat info;
+    if (plan.exists && lstat(backup.c_str(), &info) != 0) {
+      if (!WriteAtomically(backup, plan.before, 0600, &problem)) return fail(problem);
+      records.push_back(Record{"backup", {backup}});
+      report += "  kept a copy of " + plan.path + " as " + backup + "\n";
+    }
+    if (!WriteAtomically(plan.path, plan.after, 0644, &problem)) return fail(problem);
+    if (!plan.exists && !HasRecord(records, "created", plan.path)) {
+      records.push_back(Record{"created", {plan.path}});
+    }
+    std::string names;
+    for (const auto& [change, edit] : plan.edits) {
+      // The line as it was before palload's first change is the one to put back.
+      bool recorded = false;
+      for (const Record& record : records) {
+        recorded =
+            recorded ||
+            (record.kind == "key" && record.fields.size() == 5 && record.fields[0] == plan.path &&
+             record.fields[1] == change->section && record.fields[2] == change->key);
+      }
+      if (!recorded) {
+        records.push_back(Record{
+            "key",
+            {plan.path, change->section, change->key, edit.had ? "had" : "", edit.old_line}});
+      }
+      if (!edit.made.empty()) records.push_back(Record{"made", {plan.path, edit.made}});
+      names += (names.empty() ? "" : ", ") + change->key;
+    }
+    report += "  set in " + plan.path + ": " + names + "\n";
   }
   for (const Record& record : target.records) {
     if (!HasRecord(records, record.kind, record.fields.empty() ? "" : record.fields[0])) {
@@ -334,6 +397,37 @@ int Uninstall(const char* named) {
     }
     restored.push_back(Restored{path, without, record.fields[2] == "made"});
   }
+  // The keys palload set, file by file: each line as it was, then a header it made.
+  std::vector<Restored> keyed;
+  for (const Record& record : records) {
+    if (record.kind != "key" || record.fields.size() != 5) continue;
+    bool seen = false;
+    for (const Restored& file : keyed) seen = seen || file.path == record.fields[0];
+    if (seen) continue;
+    Restored file{record.fields[0], std::string(), HasRecord(records, "created", record.fields[0])};
+    bool exists = false;
+    std::string why = Unwritable(file.path);
+    if (why.empty()) ReadWhole(file.path, &file.bytes, &exists, &why);
+    if (!why.empty()) {
+      fprintf(stderr, "palload: %s; nothing was changed\n", why.c_str());
+      return kFailed;
+    }
+    for (auto each = records.rbegin(); each != records.rend(); ++each) {
+      if (each->kind == "key" && each->fields.size() == 5 && each->fields[0] == file.path) {
+        file.bytes = RestoreKey(file.bytes, each->fields[1], each->fields[2],
+                                each->fields[3] == "had", each->fields[4]);
+      }
+    }
+    for (const Record& made : records) {
+      std::string without;
+      if (made.kind == "made" && made.fields.size() == 2 && made.fields[0] == file.path &&
+          TakeOut(file.bytes, made.fields[1], &without)) {
+        file.bytes = without;
+      }
+    }
+    keyed.push_back(file);
+  }
+  restored.insert(restored.end(), keyed.begin(), keyed.end());
   for (const std::string& said : UndoReloads(records)) report += "  " + said + "\n";
   for (const Restored& file : restored) {
     if (file.made && file.bytes.empty()) {
@@ -346,7 +440,7 @@ int Uninstall(const char* named) {
       fprintf(stderr, "palload: %s\n", problem.c_str());
       return kFailed;
     } else {
-      report += "  took palload's line out of " + file.path + "\n";
+      report += "  put back " + file.path + " as it was\n";
     }
   }
   // Then palload's own files, the backups that now say no more than the files do, and the

@@ -19,9 +19,10 @@ namespace palload {
 
 namespace {
 
-const char* const kTerminals[] = {"kitty", "alacritty", "gnome-terminal", "tilix",   "xterm",
-                                  "urxvt", "st",        "foot",           "ghostty", "wezterm",
-                                  "tmux",  "screen",    "console"};
+const char* const kTerminals[] = {
+    "kitty",   "alacritty", "gnome-terminal", "tilix",  "xfce4-terminal",
+    "konsole", "xterm",     "urxvt",          "st",     "foot",
+    "ghostty", "wezterm",   "tmux",           "screen", "console"};
 
 std::string Environment(const char* name) {
   const char* value = getenv(name);
@@ -493,6 +494,70 @@ void DconfProfile(const std::string& base, const std::string& id_prefix,
   target->after = "New " + terminal + " windows open with the profile palload.\n";
 }
 
+// The keys of a theme's export that sit under its `section` header, as key and value.
+std::vector<std::pair<std::string, std::string>> ExportedKeys(const std::string& written,
+                                                              const std::string& section) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  bool in = false;
+  for (size_t start = 0; start < written.size();) {
+    size_t end = written.find('\n', start);
+    if (end == std::string::npos) end = written.size();
+    std::string line = written.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("[", 0) == 0) in = line == "[" + section + "]";
+    size_t equals = line.find('=');
+    if (in && equals != std::string::npos && line[0] != '#') {
+      keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+  }
+  return keys;
+}
+
+// xfce4-terminal's colours are keys of its own settings, read again as they change: those of
+// its colour scheme, set in [Configuration] of terminalrc.
+void Xfce4Terminal(const themes::Theme& theme, Target* target) {
+  std::string path = ConfigHome() + "/xfce4/terminal/terminalrc";
+  for (const auto& [key, value] :
+       ExportedKeys(themes::Write(themes::Format::kXfce4Terminal, theme, "palload"), "Scheme")) {
+    if (key.rfind("Name", 0) == 0) continue;
+    target->keys.push_back(KeyChange{path, "Configuration", key, value});
+  }
+  target->after = "xfce4-terminal shows the palette in its windows, new and open.\n";
+}
+
+// Konsole: a colour scheme of palload's own, named by the default profile's ColorScheme=;
+// where there is no default profile, one of palload's own made the default.
+bool Konsole(const themes::Theme& theme, Target* target, std::string* problem) {
+  std::string data = Environment("XDG_DATA_HOME");
+  if (data.empty() || data[0] != '/') data = Home() + "/.local/share";
+  const std::string folder = data + "/konsole";
+  target->own.push_back(OwnFile{folder + "/palload.colorscheme",
+                                themes::Write(themes::Format::kKonsole, theme, "palload")});
+  const std::string konsolerc = ConfigHome() + "/konsolerc";
+  std::string bytes, profile;
+  if (ReadSmallFile(konsolerc, &bytes)) {
+    for (const auto& [key, value] : ExportedKeys(bytes + "\n", "Desktop Entry")) {
+      if (key == "DefaultProfile") profile = value;
+    }
+  }
+  if (profile.find('/') != std::string::npos || profile == "." || profile == "..") {
+    *problem = konsolerc + " names a default profile, " + profile + ", outside Konsole's folder";
+    return false;
+  }
+  if (profile.empty() || profile == "palload.profile") {
+    target->own.push_back(OwnFile{folder + "/palload.profile",
+                                  "[Appearance]\nColorScheme=palload\n\n[General]\n"
+                                  "Name=palload\nParent=FALLBACK/\n"});
+    target->keys.push_back(
+        KeyChange{konsolerc, "Desktop Entry", "DefaultProfile", "palload.profile"});
+  } else {
+    target->keys.push_back(
+        KeyChange{folder + "/" + profile, "Appearance", "ColorScheme", "palload"});
+  }
+  target->after = "New Konsole windows show the palette.\n";
+  return true;
+}
+
 // The X resource names a file of them sets.
 std::vector<std::string> ResourceNames(const std::string& bytes) {
   std::vector<std::string> names;
@@ -549,6 +614,8 @@ std::string DetectTerminal() {
                      {"ghostty", "ghostty"},
                      {"gnome-terminal-", "gnome-terminal"},
                      {"tilix", "tilix"},
+                     {"konsole", "konsole"},
+                     {"xfce4-terminal", "xfce4-terminal"},
                      {"wezterm-gui", "wezterm"}};
     for (const auto& known : kPrograms) {
       if (strcmp(program, known.program) == 0) return known.terminal;
@@ -556,6 +623,7 @@ std::string DetectTerminal() {
   }
   if (!Environment("KITTY_WINDOW_ID").empty()) return "kitty";
   if (!Environment("TILIX_ID").empty()) return "tilix";
+  if (!Environment("KONSOLE_VERSION").empty()) return "konsole";
   if (!Environment("GNOME_TERMINAL_SCREEN").empty()) return "gnome-terminal";
   if (!Environment("ALACRITTY_WINDOW_ID").empty() || !Environment("ALACRITTY_SOCKET").empty() ||
       !Environment("ALACRITTY_LOG").empty()) {
@@ -639,6 +707,11 @@ bool PlanTarget(const std::string& terminal, const themes::Theme& theme, bool si
     Console(theme, target);
     return true;
   }
+  if (terminal == "xfce4-terminal") {
+    Xfce4Terminal(theme, target);
+    return true;
+  }
+  if (terminal == "konsole") return Konsole(theme, target, problem);
   if (terminal == "gnome-terminal") {
     // gnome-terminal's profiles are each under a colon and the id, Tilix's under the id.
     DconfProfile("/org/gnome/terminal/legacy/profiles:", ":",

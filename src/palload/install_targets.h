@@ -31,9 +31,15 @@ struct Reload {
   std::string done, failed;
 };
 
+// One key of an INI file's section set, the line it had kept to be put back.
+struct KeyChange {
+  std::string path, section, key, value;
+};
+
 struct Target {
   std::vector<OwnFile> own;
   std::vector<Change> changes;
+  std::vector<KeyChange> keys;
   std::vector<Reload> reloads;
   std::vector<Record> records;  // kept for --uninstall beyond the files: "xrdb", "note"
   bool console = false;         // the palette is set now, in the console palload runs in

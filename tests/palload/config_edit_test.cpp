@@ -122,3 +122,31 @@ TEST(ConfigEditRecords, EveryByteOfAFieldComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfigEditKeys, SetsAKeyInItsSectionAndPutsTheOldLineBack) {
+  struct Case {
+    std::string before, after;
+  };
+  // Key K of [S] set to 1: replaced in place, added under the header, or in a section made.
+  const Case cases[] = {
+      {"# c\n[S]\nA=x\nK = 0 \n[T]\nK=9\n", "# c\n[S]\nA=x\nK=1\n[T]\nK=9\n"},
+      {"[T]\nK=9\n[S]\nA=x\n", "[T]\nK=9\n[S]\nK=1\nA=x\n"},
+      {"[T]\nK=9", "[T]\nK=9\n\n[S]\nK=1\n"},
+      {"", "[S]\nK=1\n"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.before);
+    palload::KeyEdit edit = palload::SetKey(each.before, "S", "K", "0");
+    // A second value set over the first, as a second install sets it: the first line kept.
+    palload::KeyEdit again = palload::SetKey(edit.bytes, "S", "K", "1");
+    EXPECT_EQ(again.bytes, each.after);
+    std::string restored = palload::RestoreKey(again.bytes, "S", "K", edit.had, edit.old_line);
+    std::string without;
+    if (!edit.made.empty() && palload::TakeOut(restored, edit.made, &without)) restored = without;
+    EXPECT_EQ(restored, each.before);
+  }
+}
+
+}  // namespace

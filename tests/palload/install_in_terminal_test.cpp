@@ -49,6 +49,9 @@ struct InstallCase {
   std::vector<std::pair<std::string, std::string>> environment;
   // Run before each new window, as a new login would run them, {home} the test's home.
   std::vector<std::vector<std::string>> login = {};
+  // Where the colours are set in the configuration itself: what it must hold once, however
+  // often palload installs. Elsewhere the configuration stays as the first install left it.
+  const char* once = nullptr;
 };
 
 const InstallCase kTerminals[] = {
@@ -60,6 +63,13 @@ const InstallCase kTerminals[] = {
      {},
      // The X server's resources as a new login loads them: from ~/.Xresources alone, so that
      // the window shows what palload's #include line brings in.
+     {{XRDB_BINARY, "-remove"}, {XRDB_BINARY, "-merge", "{home}/.Xresources"}}},
+    {"urxvt",
+     "urxvt",
+     ".Xresources",
+     "! mine\nURxvt*saveLines: 500\n",
+     {"urxvt", "-e", "sh", "-c", kBar},
+     {},
      {{XRDB_BINARY, "-remove"}, {XRDB_BINARY, "-merge", "{home}/.Xresources"}}},
     {"kitty",
      "kitty",
@@ -82,6 +92,23 @@ const InstallCase kTerminals[] = {
      "# mine\nHISTSIZE=100\n",
      {"st", "-e", "env", "HOME={home}", "bash", "-i", "-c", kBar},
      {}},
+    // xfce4-terminal's colours are keys of its terminalrc.
+    {"xfce4_terminal",
+     "xfce4-terminal",
+     ".config/xfce4/terminal/terminalrc",
+     "# mine\n[Configuration]\nFontName=Monospace 12\nColorPalette=#000000;#ffffff\n",
+     {"xfce4-terminal", "--disable-server", "-x", "sh", "-c", kBar},
+     {},
+     {},
+     "ColorPalette="},
+    // Konsole's default profile names palload's colour scheme.
+    {"konsole",
+     "konsole",
+     ".config/konsolerc",
+     "[General]\nConfigVersion=1\n",
+     {"konsole", "-e", "sh", "-c", kBar},
+     {},
+     {}},
     // The VTE terminals keep their profiles in dconf, here on a session bus of each run's own:
     // dconf's file in the home outlives it.
     {"gnome_terminal",
@@ -89,14 +116,18 @@ const InstallCase kTerminals[] = {
      "",
      "[org/gnome/terminal/legacy]\ndefault-show-menubar=false\n",
      {DBUS_RUN_SESSION_BINARY, "--", "gnome-terminal", "--wait", "--", "sh", "-c", kBar},
-     {}},
+     {},
+     {},
+     "visible-name='palload'"},
     // Tilix's warning of a shell without VTE's start-up script, dismissed.
     {"tilix",
      "tilix",
      "",
      "[com/gexperts/Tilix]\nwarn-vte-config-issue=false\n",
      {DBUS_RUN_SESSION_BINARY, "--", "tilix", "-e", std::string("sh -c \"") + kBar + "\""},
-     {}},
+     {},
+     {},
+     "visible-name='palload'"},
 };
 
 std::string Fill(std::string text, const std::string& home) {
@@ -141,6 +172,20 @@ class InstallInTerminal : public ::testing::TestWithParam<InstallCase> {
     if (*terminal.config == '\0') argv = {DBUS_RUN_SESSION_BINARY, "--", "dconf", "dump", "/"};
     Ran read = RunProgram(argv, options_);
     return read.code == 0 ? read.out : "(not read: " + read.err + ")";
+  }
+
+  // The configuration after another install: as the first left it, or, where it holds the
+  // colours, with what they are set by there once (one profile, one key).
+  void ExpectInstalledOnce(const std::string& first) {
+    const InstallCase& terminal = GetParam();
+    std::string now = Configuration();
+    if (terminal.once == nullptr) {
+      EXPECT_EQ(now, first) << "another install changed the configuration again";
+      return;
+    }
+    size_t count = 0;
+    for (size_t at = 0; (at = now.find(terminal.once, at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 1u) << now;
   }
 
   // What a new window of the terminal shows, waited for until it shows `expected` or a bound
@@ -216,29 +261,26 @@ TEST_P(InstallInTerminal, NewWindowsShowEachInstallAndUninstallRestores) {
             std::string::npos)
       << installed.out;
   const std::string once = Configuration();
-  ASSERT_EQ(once.rfind(terminal.before, 0), 0u) << "the user's lines changed:\n" << once;
-  ASSERT_GT(once.size(), strlen(terminal.before)) << "nothing added";
+  ASSERT_NE(once, terminal.before) << "nothing changed";
+  // Every line of the user's stays, but one of the colours that palload sets.
+  std::string before = terminal.before;
+  for (size_t start = 0, end; (end = before.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    std::string line = before.substr(start, end - start + 1);
+    if (terminal.once != nullptr && line.rfind(terminal.once, 0) == 0) continue;
+    EXPECT_NE(once.find(line), std::string::npos) << "lost: " << line << "of:\n" << once;
+  }
 
   Ran again = Palload({"--install", terminal.program, sample});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(Configuration(), once) << "a second install changed the configuration again";
+  ExpectInstalledOnce(once);
   EXPECT_EQ(NewWindowMisses(SampleSlot, &kSampleBackground), "")
       << terminal.name << " does not show the installed palette; its configuration:\n"
       << once;
 
   Ran changed = Palload({"--install", terminal.program, palette});
   ASSERT_EQ(changed.code, 0) << changed.err;
-  if (*terminal.config != '\0') {
-    EXPECT_EQ(Configuration(), once) << "the line was added again";
-  } else {
-    // The profile is updated, not made again.
-    std::string now = Configuration();
-    size_t profiles = 0;
-    for (size_t at = 0; (at = now.find("visible-name='palload'", at)) != std::string::npos; ++at) {
-      ++profiles;
-    }
-    EXPECT_EQ(profiles, 1u) << now;
-  }
+  ExpectInstalledOnce(once);
   EXPECT_EQ(NewWindowMisses(FileSlot, nullptr), "")
       << terminal.name << " does not show the palette installed in place of the first";
 
