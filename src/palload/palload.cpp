@@ -39,6 +39,23 @@ const char kUsageLines[] =
     "       palload --uninstall [TERMINAL]\n"
     "       palload --help | --version\n";
 
+// `text` in lines of at most 80 columns, each begun with `indent`, broken at spaces.
+std::string Wrapped(const std::string& text, const std::string& indent) {
+  std::string out, line = indent;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > 79) {
+      out += line + "\n";
+      line = indent;
+    }
+    line += (line.size() > indent.size() ? " " : "") + word;
+  }
+  return out + line;
+}
+
 void PrintHelp() {
   fputs(kUsageLines, stdout);
   printf(
@@ -62,13 +79,14 @@ void PrintHelp() {
       "marked \"--into too\" below are written so. --into-scheme NAME picks the scheme of a\n"
       "settings.json THEME.\n"
       "With --install, FILE becomes the palette of every new window of TERMINAL (the one\n"
-      "palload runs in where none is named): palload writes a file of its own and adds one\n"
-      "line that reads it to the terminal's configuration, keeping a copy of the file as it\n"
-      "was; --uninstall takes it all back. TERMINAL is one of:\n"
-      "  %s.\n"
+      "palload runs in where none is named): palload writes a file of its own and makes the\n"
+      "terminal's configuration read it (one line added, a profile, its colour keys),\n"
+      "keeping a copy of each file it changes; --uninstall takes it all back. TERMINAL is\n"
+      "one of:\n"
+      "%s.\n"
       "\n"
       "Formats, each with an example:\n",
-      palload::TerminalList().c_str());
+      Wrapped(palload::TerminalList(), "  ").c_str());
   for (int i = 0; i < themes::kFormatCount; ++i) {
     printf("  %-17s %s%s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what,
            themes::WritesInto(themes::kFormats[i].format) ? "; --into too" : "", "",
