@@ -125,3 +125,42 @@ TEST(InstallFiles, ATerminalThatCannotBeToldIsNamedForAndNothingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal palload runs in, told by what the terminal puts in the environment of its
+// programs, when none is named.
+TEST(InstallFiles, TheTerminalIsToldByWhatItPutsInTheEnvironment) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"KITTY_WINDOW_ID=1", "kitty"},
+      {"ALACRITTY_WINDOW_ID=1", "alacritty"},
+      {"TERM=st-256color", "st"},
+      {"TERM=rxvt-unicode-256color", "urxvt"},
+      {"XTERM_VERSION=XTerm(379)", "xterm"},
+      {"TERM=foot", "foot"},
+      {"TMUX=/tmp/tmux-0/default,1,0", "tmux"},
+      {"STY=1.pts-0.host", "screen"},
+      {"TERM_PROGRAM=WezTerm", "wezterm"},
+  };
+  for (const auto& [variable, terminal] : cases) {
+    SCOPED_TRACE(variable);
+    Folder home;
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "-i",
+                                     "HOME=" + home.path().string(),
+                                     "SHELL=/bin/bash",
+                                     "PATH=/usr/bin:/bin",
+                                     variable,
+                                     PALLOAD_BINARY,
+                                     "--install",
+                                     kSample};
+    palload_test::RunOptions options;
+    options.own_session = true;
+    Ran installed = RunProgram(argv, options);
+    EXPECT_EQ(installed.code, 0) << installed.err;
+    EXPECT_NE(installed.out.find("palload --uninstall " + std::string(terminal)), std::string::npos)
+        << installed.out;
+  }
+}
+
+}  // namespace
