@@ -200,9 +200,7 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
   for (const Change& change : target.changes) {
     Planned plan{&change, std::string(), false, Addition()};
     std::string why = Unwritable(change.path);
-    if (why.empty() && !ReadWhole(change.path, &plan.bytes, &plan.exists, &why)) {
-      // why is set
-    }
+    if (why.empty()) ReadWhole(change.path, &plan.bytes, &plan.exists, &why);
     // A file that reads palload's already is left as it is, whatever else it holds.
     if (why.empty() && change.check && !HasLine(plan.bytes, change.line)) {
       std::string found = change.check(plan.bytes, change.path);

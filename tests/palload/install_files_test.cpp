@@ -164,3 +164,36 @@ TEST(InstallFiles, TheTerminalIsToldByWhatItPutsInTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+// foot runs on Wayland alone, so Debian's foot checks its configuration instead: the file
+// palload includes holds only the sections this foot reads, and foot does read it.
+TEST(InstallFiles, FootReadsTheIncludedFileWithoutAComplaint) {
+  Folder home;
+  const std::string before = "# mine\nfont=monospace:size=11\n\n[scrollback]\nlines=1000\n";
+  fs::create_directories(home.path() / ".config/foot");
+  home.Put(".config/foot/foot.ini", before);
+  Ran installed = Palload(home, {"--install", "foot", kSample});
+  ASSERT_EQ(installed.code, 0) << installed.err;
+
+  std::vector<std::string> check = {"/usr/bin/env",
+                                    "XDG_CONFIG_HOME=" + home.path().string() + "/.config",
+                                    FOOT_BINARY, "--check-config"};
+  Ran checked = RunProgram(check);
+  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_EQ(checked.err.find(" err: "), std::string::npos) << checked.err;
+  EXPECT_EQ(checked.err.find("warn"), std::string::npos) << checked.err;
+  // A fault put into palload's file is one foot finds: the file is read.
+  std::string own =
+      RunProgram({"/bin/cat", (home.path() / ".config/foot/palload.ini").string()}).out;
+  home.Put(".config/foot/palload.ini", own + "[colors]\nnot-a-key=1\n");
+  EXPECT_NE(RunProgram(check).code, 0) << "foot does not read " << own;
+  home.Put(".config/foot/palload.ini", own);
+
+  ASSERT_EQ(Palload(home, {"--uninstall", "foot"}).code, 0);
+  EXPECT_EQ(RunProgram({"/bin/cat", (home.path() / ".config/foot/foot.ini").string()}).out, before);
+  EXPECT_FALSE(fs::exists(home.path() / ".config/foot/palload.ini"));
+}
+
+}  // namespace
