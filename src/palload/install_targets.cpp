@@ -753,7 +753,17 @@ std::vector<std::string> UndoReloads(const std::vector<Record>& records) {
       Run({"dconf", "reset", record.fields[0]}, "", nullptr, true);
     }
   }
-  if (Environment("DISPLAY").empty()) return said;
+  if (Environment("DISPLAY").empty()) {
+    for (const Record& record : records) {
+      if (record.kind == "xrdb") {
+        said.push_back(
+            "without DISPLAY, the X server keeps palload's resources until the next "
+            "login");
+        break;
+      }
+    }
+    return said;
+  }
   for (const Record& record : records) {
     if (record.kind != "xrdb" || record.fields.empty()) continue;
     // The server's resources, less the ones palload's file set: xrdb has no way to take back

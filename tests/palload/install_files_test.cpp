@@ -118,6 +118,11 @@ TEST(InstallFiles, ATerminalThatCannotBeToldIsNamedForAndNothingIsWritten) {
     EXPECT_NE(installed.err.find(name), std::string::npos) << name << " is not listed";
   }
   EXPECT_TRUE(Snapshot(home.path()).empty());
+  Ran misnamed = Palload(home, {"--install", "konsol", kSample});
+  EXPECT_EQ(misnamed.code, 1);
+  EXPECT_NE(misnamed.err.find("no terminal called \"konsol\""), std::string::npos) << misnamed.err;
+  EXPECT_NE(misnamed.err.find("konsole"), std::string::npos) << misnamed.err;
+  EXPECT_TRUE(Snapshot(home.path()).empty());
   // Nothing installed: nothing to take back, and nothing made for it.
   Ran removed = Palload(home, {"--uninstall", "kitty"});
   EXPECT_EQ(removed.code, 0) << removed.err;
