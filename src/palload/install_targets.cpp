@@ -550,11 +550,71 @@ bool Konsole(const themes::Theme& theme, Target* target, std::string* problem) {
                                   "Name=palload\nParent=FALLBACK/\n"});
     target->keys.push_back(
         KeyChange{konsolerc, "Desktop Entry", "DefaultProfile", "palload.profile"});
-  } else {
+  } else if (Exists(folder + "/" + profile)) {
     target->keys.push_back(
         KeyChange{folder + "/" + profile, "Appearance", "ColorScheme", "palload"});
+  } else {
+    // A profile of the system's: the user's own copy of it, which Konsole takes first, names
+    // the scheme; --uninstall removes the copy, and the system's is the default again.
+    std::string system;
+    for (const char* shared : {"/usr/local/share/konsole/", "/usr/share/konsole/"}) {
+      if (system.empty()) ReadSmallFile(shared + profile, &system);
+    }
+    if (system.empty()) {
+      *problem = konsolerc + " names the default profile " + profile +
+                 ", which is in no folder of Konsole's";
+      return false;
+    }
+    target->own.push_back(OwnFile{folder + "/" + profile,
+                                  SetKey(system, "Appearance", "ColorScheme", "palload").bytes});
   }
   target->after = "New Konsole windows show the palette.\n";
+  return true;
+}
+
+// tmux keeps a palette for its panes, pane-colours (from 3.3): set in a file of palload's
+// own that tmux's configuration sources, and in the server running now.
+bool Tmux(const themes::Theme& theme, Target* target, std::string* problem) {
+  int version = VersionOf("tmux");
+  if (version >= 0 && version < 303) return false;  // the shell's line instead
+  std::string own_path = ConfigHome() + "/palload/tmux.conf";
+  if (!Quotable(own_path, problem)) return false;
+  std::string own = "# The 16 colours palload installed for tmux's panes.\n";
+  for (int slot = 0; slot < 16; ++slot) {
+    char line[64];
+    snprintf(line, sizeof line, "set -g pane-colours[%d] \"#%02x%02x%02x\"\n", slot,
+             theme.slots[slot].red, theme.slots[slot].green, theme.slots[slot].blue);
+    own += line;
+  }
+  // The theme's own text and background, as the panes' default style.
+  std::string style;
+  auto hex = [](const themes::Rgb8& color) {
+    char text[8];
+    snprintf(text, sizeof text, "#%02x%02x%02x", color.red, color.green, color.blue);
+    return std::string(text);
+  };
+  if (theme.has_foreground) style += "fg=" + hex(theme.foreground);
+  if (theme.has_background) style += (style.empty() ? "bg=" : ",bg=") + hex(theme.background);
+  if (!style.empty()) own += "set -g window-style \"" + style + "\"\n";
+  target->own.push_back(OwnFile{own_path, own});
+  Change change;
+  // tmux reads ~/.tmux.conf, or its folder under XDG_CONFIG_HOME where that one is missing.
+  change.path = Home() + "/.tmux.conf";
+  if (!Exists(change.path) && Exists(ConfigHome() + "/tmux/tmux.conf")) {
+    change.path = ConfigHome() + "/tmux/tmux.conf";
+  }
+  change.line = "source-file \"" + own_path + "\"";
+  change.check = [](const std::string& bytes, const std::string&) {
+    return ContinuedLastLine(bytes);
+  };
+  target->changes.push_back(change);
+  if (!Environment("TMUX").empty()) {
+    target->reloads.push_back(Reload{{"tmux", "source-file", own_path},
+                                     "set them in the tmux server running now",
+                                     "could not set them in the tmux server running now"});
+    target->records.push_back(Record{"tmux", {own_path}});
+  }
+  target->after = "New tmux panes show the palette.\n";
   return true;
 }
 
@@ -695,6 +755,8 @@ bool PlanTarget(const std::string& terminal, const themes::Theme& theme, bool si
     ShellLine(terminal, "[ \"$TERM_PROGRAM\" = WezTerm ]", theme, six_bits, target);
     return true;
   }
+  if (terminal == "tmux" && Tmux(theme, target, problem)) return true;
+  if (!problem->empty()) return false;
   if (terminal == "tmux") {
     ShellLine(terminal, "[ -n \"$TMUX\" ]", theme, six_bits, target);
     return true;
@@ -751,6 +813,14 @@ std::vector<std::string> UndoReloads(const std::vector<Record>& records) {
       Run({"dconf", "write", record.fields[0], record.fields[1]}, "", nullptr, true);
     } else {
       Run({"dconf", "reset", record.fields[0]}, "", nullptr, true);
+    }
+  }
+  // The server running now forgets the colours palload gave it.
+  for (const Record& record : records) {
+    if (record.kind == "tmux" && !Environment("TMUX").empty() &&
+        Run({"tmux", "set", "-gu", "pane-colours"}, "", nullptr, true) == 0 &&
+        Run({"tmux", "set", "-gu", "window-style"}, "", nullptr, true) == 0) {
+      said.push_back("took the colours out of the tmux server running now");
     }
   }
   if (Environment("DISPLAY").empty()) {

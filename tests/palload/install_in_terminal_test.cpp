@@ -52,6 +52,8 @@ struct InstallCase {
   // Where the colours are set in the configuration itself: what it must hold once, however
   // often palload installs. Elsewhere the configuration stays as the first install left it.
   const char* once = nullptr;
+  // Run at the end: a server the terminal started that outlives its window.
+  std::vector<std::string> cleanup = {};
 };
 
 const InstallCase kTerminals[] = {
@@ -92,6 +94,18 @@ const InstallCase kTerminals[] = {
      "# mine\nHISTSIZE=100\n",
      {"st", "-e", "env", "HOME={home}", "bash", "-i", "-c", kBar},
      {}},
+    // tmux's panes, in alacritty: its server is ended before each new window, as a new login
+    // starts a new one, so that each reads the configuration afresh.
+    {"tmux",
+     "tmux",
+     ".tmux.conf",
+     "# mine\nset -as terminal-overrides ',*:Tc'\n",
+     {"alacritty", "-e", "tmux", "-L", "palload", "-f", "{home}/.tmux.conf", "new-session", "sh",
+      "-c", kBar},
+     {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"TMUX_TMPDIR", "{home}/run"}},
+     {{"/bin/sh", "-c", "TMUX_TMPDIR={home}/run tmux -L palload kill-server; true"}},
+     nullptr,
+     {"/bin/sh", "-c", "TMUX_TMPDIR={home}/run tmux -L palload kill-server; true"}},
     // xfce4-terminal's colours are keys of its terminalrc.
     {"xfce4_terminal",
      "xfce4-terminal",
@@ -215,6 +229,14 @@ class InstallInTerminal : public ::testing::TestWithParam<InstallCase> {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return missing;
+  }
+
+  void TearDown() override {
+    const InstallCase& terminal = GetParam();
+    if (terminal.cleanup.empty()) return;
+    std::vector<std::string> argv;
+    for (const std::string& arg : terminal.cleanup) argv.push_back(Fill(arg, home_.path()));
+    RunProgram(argv, options_);
   }
 
   void SetUp() override {
