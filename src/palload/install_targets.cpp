@@ -468,7 +468,10 @@ void DconfProfile(const std::string& base, const std::string& id_prefix,
     for (const char* key : {"/list", "/default"}) {
       if (HasRecord(*records, "dconf", base + key)) continue;
       std::string old = DconfRead(base + key);
-      records->push_back(Record{"dconf", {base + key, old, old.empty() ? "unset" : "set"}});
+      // With the profile's id, and the list that an unset one stands for.
+      records->push_back(Record{
+          "dconf",
+          {base + key, old, old.empty() ? "unset" : "set", id, "['" + first_default + "']"}});
     }
     const std::string profile = base + "/" + id_prefix + id + "/";
     if (!HasRecord(*records, "dconf-profile", profile)) {
@@ -808,11 +811,34 @@ std::vector<std::string> UndoReloads(const std::vector<Record>& records) {
     }
   }
   for (const Record& record : records) {
-    if (record.kind != "dconf" || record.fields.size() < 3) continue;
+    if (record.kind != "dconf" || record.fields.size() < 5) continue;
+    const std::string& key = record.fields[0];
+    const std::string& id = record.fields[3];
+    std::string now = DconfRead(key);
+    bool put_back = true;
+    if (key.size() >= 5 && key.compare(key.size() - 5, 5, "/list") == 0) {
+      // Profiles the user made since stay: only palload's leaves the list, which is then
+      // written as it was where it is the same again.
+      std::vector<std::string> left;
+      for (const std::string& each : DconfStrings(now)) {
+        if (each != id) left.push_back(each);
+      }
+      std::vector<std::string> was =
+          DconfStrings(record.fields[2] == "set" ? record.fields[1] : record.fields[4]);
+      if (left != was) {
+        put_back = false;
+        std::string written = "[";
+        for (size_t i = 0; i < left.size(); ++i) written += (i ? ", '" : "'") + left[i] + "'";
+        Run({"dconf", "write", key, written + "]"}, "", nullptr, true);
+      }
+    } else if (now != "'" + id + "'") {
+      put_back = false;  // the user chose another default since
+    }
+    if (!put_back) continue;
     if (record.fields[2] == "set") {
-      Run({"dconf", "write", record.fields[0], record.fields[1]}, "", nullptr, true);
+      Run({"dconf", "write", key, record.fields[1]}, "", nullptr, true);
     } else {
-      Run({"dconf", "reset", record.fields[0]}, "", nullptr, true);
+      Run({"dconf", "reset", key}, "", nullptr, true);
     }
   }
   // The server running now forgets the colours palload gave it.
