@@ -293,6 +293,20 @@ TEST_P(InstallInTerminal, NewWindowsShowEachInstallAndUninstallRestores) {
     EXPECT_NE(once.find(line), std::string::npos) << "lost: " << line << "of:\n" << once;
   }
 
+  if (std::string(terminal.config) == ".Xresources") {
+    // The terminal's own class alone: no loose *color0 or *background for every X program.
+    const std::string prefix = terminal.program == std::string("xterm") ? "XTerm*" : "URxvt*";
+    Ran loaded = RunProgram({XRDB_BINARY, "-query"}, options_);
+    std::string loose;
+    for (size_t start = 0, end; (end = loaded.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      std::string line = loaded.out.substr(start, end - start);
+      if (line.rfind(prefix, 0) != 0) loose += line + "\n";
+    }
+    EXPECT_NE(loaded.out, "");
+    EXPECT_EQ(loose, "") << "resources beyond " << prefix;
+  }
+
   Ran again = Palload({"--install", terminal.program, sample});
   ASSERT_EQ(again.code, 0) << again.err;
   ExpectInstalledOnce(once);
