@@ -358,9 +358,6 @@ void Console(const themes::Theme& theme, Target* target) {
       ShellQuoted(own.path) +
       " /etc/palload/console.vtrgb\n"
       "    sudo tee /etc/systemd/system/palload-console.service <<'END'\n"
-      "    [Unit]\n"
-      "    Description=The console palette palload installed\n"
-      "    After=systemd-vconsole-setup.service\n"
       "    [Service]\n"
       "    Type=oneshot\n"
       "    ExecStart=/usr/bin/setvtrgb /etc/palload/console.vtrgb\n"
