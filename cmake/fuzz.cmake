@@ -7,15 +7,17 @@ if(NOT PALEDIT_CLANGXX OR PALEDIT_SANITIZE)
   return()
 endif()
 
-# paledit_fuzz_target(NAME source...): tests/fuzz/NAME_fuzz.cpp with the sources it reads.
+# paledit_fuzz_target(NAME source... [LIBRARIES library...]): tests/fuzz/NAME_fuzz.cpp with
+# the sources it reads, linked with the system's libraries named.
 function(paledit_fuzz_target name)
-  set(sources ${PROJECT_SOURCE_DIR}/tests/fuzz/${name}_fuzz.cpp ${ARGN})
+  cmake_parse_arguments(FUZZ "" "" "LIBRARIES" ${ARGN})
+  set(sources ${PROJECT_SOURCE_DIR}/tests/fuzz/${name}_fuzz.cpp ${FUZZ_UNPARSED_ARGUMENTS})
   set(binary ${CMAKE_BINARY_DIR}/fuzz/${name}_fuzz)
   add_custom_command(OUTPUT ${binary}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
     COMMAND ${PALEDIT_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
             -fno-sanitize-recover=all -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests
-            ${sources} -o ${binary}
+            ${sources} ${FUZZ_LIBRARIES} -o ${binary}
     DEPENDS ${sources}
     COMMENT "Building the ${name} fuzz target with clang"
     VERBATIM)
@@ -41,10 +43,14 @@ paledit_fuzz_target(palette_replies ${codec}/terminal_replies.cpp)
 paledit_fuzz_target(cursor_report ${codec}/cursor_report.cpp)
 # The keys a terminal sends, with the time they are read at.
 paledit_fuzz_target(key_decoder ${codec}/key_decoder.cpp ${codec}/cp437.cpp)
+list(TRANSFORM PALEDIT_THEME_FORMATS PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE theme_formats)
 # palload's theme readers; the seeds are the sample themes of its tests. The sh format's
 # writer takes its OSC 4 sequences from the codec.
 paledit_fuzz_target(theme
-  ${PROJECT_SOURCE_DIR}/src/themes/formats.cpp
-  ${PROJECT_SOURCE_DIR}/src/themes/syntax.cpp
+  ${theme_formats}
   ${PROJECT_SOURCE_DIR}/src/files/palette_format.cpp
   ${codec}/sequences.cpp)
+# The picture readers through libpng and libjpeg-turbo, and the palette made of what they
+# read; the seeds are small pictures of each kind the readers take.
+file(GLOB PICTURE_FUZZ_SOURCES ${PROJECT_SOURCE_DIR}/src/picture/*.cpp)
+paledit_fuzz_target(picture ${PICTURE_FUZZ_SOURCES} LIBRARIES -lpng -ljpeg)

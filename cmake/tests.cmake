@@ -10,6 +10,22 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Pictures the tests make with libpng and libjpeg, for the picture library's tests, palload's
+# and paledit's; and the library's own tests, on them and on Debian's wallpapers.
+find_package(ZLIB REQUIRED)
+add_library(test_pictures STATIC tests/picture/test_pictures.cpp)
+target_include_directories(test_pictures PUBLIC tests)
+target_link_libraries(test_pictures PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+file(GLOB PICTURE_TEST_SOURCES CONFIGURE_DEPENDS tests/picture/*_test.cpp)
+add_executable(picture_tests ${PICTURE_TEST_SOURCES})
+target_link_libraries(picture_tests PRIVATE picture test_pictures GTest::gtest_main)
+gtest_discover_tests(picture_tests NO_PRETTY_VALUES)
+# palload --from-picture timed on a 24-megapixel photo (bench/run.sh), not a test.
+add_executable(picture_bench bench/picture_bench.cpp)
+target_link_libraries(picture_bench PRIVATE test_pictures)
+target_compile_definitions(picture_bench PRIVATE PALLOAD_BINARY="$<TARGET_FILE:palload>")
+add_dependencies(picture_bench palload)
+
 file(GLOB VIRTUAL_TEST_SOURCES CONFIGURE_DEPENDS tests/virtual/*_test.cpp)
 add_executable(virtual_tests ${VIRTUAL_TEST_SOURCES})
 target_link_libraries(virtual_tests PRIVATE paledit_app virtual_pc GTest::gtest_main)
@@ -53,7 +69,7 @@ target_include_directories(fatal_exit_in_terminal PRIVATE src)
 target_link_libraries(fatal_exit_in_terminal PRIVATE terminal_system posix_files)
 add_executable(pty_tests ${PTY_TEST_SOURCES})
 target_link_libraries(pty_tests PRIVATE pty_terminal paledit_app virtual_pc terminal_system
-  GTest::gtest_main)
+  test_pictures themes GTest::gtest_main)
 target_include_directories(pty_tests PRIVATE tests)
 target_compile_definitions(pty_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
   COLORBAR_BINARY="$<TARGET_FILE:colorbar>" PALLOAD_BINARY="$<TARGET_FILE:palload>"
@@ -152,7 +168,7 @@ file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
 # The pure edits of --install are tested on their own, beside the real terminals reading them.
 add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp
   src/palload/config_edit.cpp)
-target_link_libraries(palload_tests PRIVATE pty_terminal themes virtual_display
+target_link_libraries(palload_tests PRIVATE pty_terminal themes virtual_display test_pictures
   GTest::gtest_main)
 target_include_directories(palload_tests PRIVATE tests)
 target_compile_definitions(palload_tests PRIVATE
@@ -167,6 +183,8 @@ target_compile_definitions(palload_tests PRIVATE
   BUILD_DIR="${CMAKE_BINARY_DIR}"
   SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/palload/samples")
 add_dependencies(palload_tests palload paledit colorbar)
+# palload --all's choosing, tested on its own.
+target_link_libraries(palload_tests PRIVATE all_terminals)
 gtest_discover_tests(palload_tests NO_PRETTY_VALUES)
 
 include(cmake/real_terminals.cmake)
@@ -180,8 +198,9 @@ include(cmake/console.cmake)
 # once is enough, and not under the sanitizers.
 if(NOT PALEDIT_SANITIZE)
   add_executable(setup_tests tests/setup/clean_clone_test.cpp)
-  target_link_libraries(setup_tests PRIVATE pty_terminal GTest::gtest_main)
+  target_link_libraries(setup_tests PRIVATE pty_terminal test_pictures GTest::gtest_main)
   target_include_directories(setup_tests PRIVATE tests)
   target_compile_definitions(setup_tests PRIVATE SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(setup_tests NO_PRETTY_VALUES)
 endif()
+

@@ -17,10 +17,13 @@ import sys
 # (editor, files, screens, core) reaches the machine only through the kit.
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
-    # the Linux binary's main and its command line
-    "paledit": {"themes", "platform/terminal", "platform/terminal/system", "platform/posix"},
-    "palload": {"themes", "platform", "platform/model", "platform/terminal/codec",
+    # the Linux binary's main, its command line, the picture it opens and the theme it
+    # writes back into
+    "paledit": {"picture", "themes", "files", "core", "kit", "platform", "platform/terminal",
+                "platform/terminal/system", "platform/posix"},
+    "palload": {"picture", "themes", "platform", "platform/model", "platform/terminal/codec",
                 "platform/terminal/system"},
+    "picture": {"themes", "platform/model"},  # a theme made from a PNG or JPEG picture
     "themes": {"files", "platform/terminal/codec", "platform/model"},  # the theme formats
     "editor": {"files", "screens", "core", "kit"},  # the main screen and its key loop
     "files": {"core", "kit"},

@@ -9,6 +9,7 @@
 #include "files/palette_file.h"
 #include "files/save_dialogs.h"
 #include "files/source_text.h"
+#include "files/theme_back.h"
 #include "kit/files.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
@@ -239,6 +240,9 @@ void Dispatch(uint8_t scan_code) {
       break;
     case kAltS:
       if (SaveNameDialog(".PAS")) WriteSourceText(file_name);
+      break;
+    case kAltW:
+      WriteThemeBack();
       break;
     case kF4:
       if (LoadPicker(file_name) && ReadPaletteFile(file_name)) RefreshSliders();

@@ -66,8 +66,9 @@ bool LoadPicker(ShortStr& name) {
   return code == kPickFileDone && !name.Empty();
 }
 
-bool ConfirmOverwrite(const ShortStr& name) {
-  if (!FileExists(name)) return true;
+bool ConfirmOverwrite(const ShortStr& name) { return !FileExists(name) || AskOverwrite(name); }
+
+bool AskOverwrite(const ShortStr& name) {
   SetFrameStyle(2);
   Beep(2);
   ShortStr question = ShortStr("File ") + name + " already exists, Overwrite it? (Y/N): ";

@@ -15,3 +15,5 @@ bool SaveNameDialog(const ShortStr& extension);
 bool LoadPicker(ShortStr& name);
 // True when `name` can be written: no file of that name can be opened, or the user answered Y.
 bool ConfirmOverwrite(const ShortStr& name);
+// Asks whether the existing file `name` may be replaced, as ConfirmOverwrite does; true for Y.
+bool AskOverwrite(const ShortStr& name);

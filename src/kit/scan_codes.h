@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 enum ScanCode : uint8_t {
+  kAltW = 0x11,
   kAltE = 0x12,
   kAltR = 0x13,
   kAltU = 0x16,

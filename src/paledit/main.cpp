@@ -1,16 +1,21 @@
 // paledit on Linux: its command line, and the editor on the terminal platform. A terminal
-// theme named on the command line opens as the palette file of its colours.
+// theme or a PNG or JPEG picture named on the command line opens as the palette file of its
+// colours.
 #include <stdio.h>
 #include <sys/mman.h>
 
 #include <string>
 
+#include "paledit/theme_writer.h"
+#include "picture/picture_file.h"
+#include "picture/picture_theme.h"
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/system/command_line.h"
 #include "platform/terminal/system/disk_names.h"
 #include "platform/terminal/system/tty.h"
 #include "platform/terminal/terminal_program.h"
 #include "themes/startup_theme.h"
+#include "themes/theme.h"
 
 namespace {
 
@@ -19,8 +24,8 @@ constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 const term::ProgramUsage kUsage = {
     "paledit", "[FILE.PAL]",
     "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
-    "FILE.PAL (saved with F2) is loaded first as F4 loads it, a theme of any format\n"
-    "palload(1) reads as the palette file of its colours.\n"
+    "FILE.PAL (saved with F2) loads first as F4 loads it; a theme palload(1) reads\n"
+    "or a PNG or JPEG picture, as a palette file of its colours (Alt-W writes back).\n"
     "Keys: Left/Right change the selected red, green or blue value, Up/Down select\n"
     "it, PgUp/PgDn all three, Del/Ins the next/previous colour, F1 or Alt-H help,\n"
     "F2/F3/Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all colours,\n"
@@ -45,13 +50,34 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
     return 1;
   }
   // A theme opens as the palette file of its colours, which no file on disk holds: one in
-  // memory, gone with the program.
+  // memory, gone with the program. So does a picture, as palload --from-picture makes it;
+  // one that cannot be read is said so here, before the screen is taken.
   std::string converted;
-  if (themes::ThemeAsPaletteFile(file, &converted)) {
+  themes::Theme theme;
+  themes::Format format;
+  const bool from_picture = picture::IsPictureFile(file);
+  if (from_picture) {
+    std::string problem;
+    if (!picture::ThemeFromPicture(file, false, &theme, &problem)) {
+      fprintf(stderr, "paledit: %s %s\n", file, problem.c_str());
+      return 1;
+    }
+    converted = themes::Write(themes::Format::kPal, theme, "");
+  }
+  if (from_picture || themes::ThemeAsPaletteFile(file, &converted, &theme, &format)) {
     int memory = memfd_create("theme.pal", MFD_CLOEXEC);
     if (memory >= 0 && term::WriteAll(memory, converted.data(), converted.size())) {
       *startup = "/proc/self/fd/" + std::to_string(memory);
+      // Alt-W writes the edited colours back into a theme; a picture has no place for them.
+      if (!from_picture) paledit::WriteBackInto(file, theme, format);
     }
+    return term::kRunProgram;
+  }
+  // A palette file the editor reads itself; Alt-W writes it as F2 would, in its own folder.
+  std::string bytes, problem;
+  if (themes::ReadThemeFile(file, &bytes, &problem) &&
+      themes::Read(themes::Format::kPal, bytes, &theme).verdict == themes::Verdict::kRead) {
+    paledit::WriteBackInto(file, theme, themes::Format::kPal);
   }
   return term::kRunProgram;
 }

@@ -11,8 +11,11 @@
 
 #include <string>
 
+#include "palload/all_terminals.h"
 #include "palload/install.h"
 #include "palload/terminal_colors.h"
+#include "picture/picture_file.h"
+#include "picture/picture_theme.h"
 #include "platform/disk.h"
 #include "platform/terminal/codec/sequences.h"
 #include "platform/terminal/system/environment.h"
@@ -35,6 +38,8 @@ const char kUsageLines[] =
     "       palload --export FORMAT [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --export FORMAT --into THEME [--into-scheme NAME] [FILE]\n"
     "       palload --export FORMAT\n"
+    "       palload --from-picture PICTURE [--light] [--export FORMAT [--into THEME]]\n"
+    "       palload --all [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --install [TERMINAL] [--from FORMAT] [--scheme NAME] FILE\n"
     "       palload --uninstall [TERMINAL]\n"
     "       palload --help | --version\n";
@@ -75,9 +80,16 @@ void PrintHelp() {
       "existing THEME of FORMAT instead, in place of its own: every other byte stays, and a\n"
       "colour that FILE has as THEME has it (in 6 bits, for a palette file) keeps THEME's own\n"
       "text. A THEME that lacks one of FILE's colours is refused; the old THEME is replaced\n"
-      "only once the new one is complete (through a link, the file it leads to). The formats\n"
-      "marked \"--into too\" below are written so. --into-scheme NAME picks the scheme of a\n"
-      "settings.json THEME.\n"
+      "only once the new one is complete (through a link, the file it leads to). Every\n"
+      "format below is written so, an iTerm2 theme as XML. --into-scheme NAME picks the\n"
+      "scheme of a settings.json THEME.\n"
+      "With --from-picture, a theme is made from the PNG or JPEG PICTURE and written as\n"
+      "a palette file, or in FORMAT: a dark background (light with --light), text and\n"
+      "a dim grey in the picture's tone, and its colours nearest red, green, yellow,\n"
+      "blue, magenta and cyan, each reading on the background at 4.5:1 or more.\n"
+      "With --all, sets the colours in every terminal of yours open now (each window and\n"
+      "tmux pane, the consoles you are logged in on) and says in how many; one that cannot\n"
+      "show them is skipped and named, with why.\n"
       "With --install, FILE becomes the palette of every new window of TERMINAL (the one\n"
       "palload runs in where none is named): palload writes a file of its own and makes the\n"
       "terminal's configuration read it (one line added, a profile, its colour keys),\n"
@@ -88,15 +100,14 @@ void PrintHelp() {
       "Formats, each with an example:\n",
       Wrapped(palload::TerminalList(), "  ").c_str());
   for (int i = 0; i < themes::kFormatCount; ++i) {
-    printf("  %-17s %s%s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what,
-           themes::WritesInto(themes::kFormats[i].format) ? "; --into too" : "", "",
+    printf("  %-17s %s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what, "",
            themes::kFormats[i].example);
   }
   printf(
       "\n"
-      "Exit status: 0 when done; 1 when the file is not a theme palload reads, or the\n"
-      "terminal cannot change its palette (with no FILE, cannot tell it); 2 on a wrong\n"
-      "command line.\n");
+      "Exit status: 0 when done; 1 when the file is not a theme palload reads, the\n"
+      "PICTURE not a picture it reads, or the terminal cannot change its palette (with\n"
+      "no FILE, cannot tell it; with --all, not one could); 2 on a wrong command line.\n");
 }
 
 // Why the platform's open refused `path`, which takes regular files only.
@@ -143,6 +154,11 @@ bool ReadTheme(const char* path, const themes::FormatInfo* from, const char* sch
   themes::Format format;
   if (from == nullptr) {
     themes::Recognition recognition = themes::ReadAny(bytes, theme, source);
+    if (!recognition.read && picture::IsPictureFile(path)) {
+      fprintf(stderr, "palload: %s is a picture; --from-picture %s makes a theme of it\n", path,
+              path);
+      return false;
+    }
     if (!recognition.read) {
       fprintf(stderr, "palload: %s is %s\n", path, recognition.problem.c_str());
       return false;
@@ -395,6 +411,30 @@ int Export(const themes::FormatInfo& format, themes::Theme theme, const char* pa
   return 0;
 }
 
+// The theme made from a picture, written as `format` (a palette file when none is named) to
+// standard output, or into an existing theme.
+int FromPicture(const char* picture, bool light, const themes::FormatInfo* format, const char* into,
+                const char* into_scheme) {
+  const themes::FormatInfo& written =
+      format != nullptr ? *format : themes::InfoOf(themes::Format::kPal);
+  // A palette file's 48 bytes would land on the screen as stray control characters.
+  if (into == nullptr && written.format == themes::Format::kPal && isatty(STDOUT_FILENO)) {
+    fprintf(stderr,
+            "palload: a palette file is not for the screen; send it to a file: palload "
+            "--from-picture %s > NAME.PAL\n",
+            picture);
+    return kFailed;
+  }
+  themes::Theme theme;
+  std::string problem;
+  if (!picture::ThemeFromPicture(picture, light, &theme, &problem)) {
+    fprintf(stderr, "palload: %s %s; nothing was written\n", picture, problem.c_str());
+    return kFailed;
+  }
+  if (into != nullptr) return Into(written, theme, false, into, into_scheme);
+  return Export(written, theme, picture);
+}
+
 int Usage() {
   fputs(kUsageLines, stderr);
   return kUsage;
@@ -417,6 +457,9 @@ int main(int argc, char** argv) {
   const char* scheme = nullptr;
   const char* into = nullptr;
   const char* into_scheme = nullptr;
+  const char* picture = nullptr;
+  bool light = false;
+  bool all = false;
   // --install [TERMINAL] FILE and --uninstall [TERMINAL]: the words after the option.
   bool install = false, uninstall = false;
   const char* terminal = nullptr;
@@ -431,7 +474,11 @@ int main(int argc, char** argv) {
     bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
     bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
     bool takes_file = strcmp(argv[i], "--into") == 0;
-    if (takes_name && i + 1 < argc) {
+    if (strcmp(argv[i], "--from-picture") == 0 && i + 1 < argc) {
+      picture = argv[++i];
+    } else if (strcmp(argv[i], "--light") == 0) {
+      light = true;
+    } else if (takes_name && i + 1 < argc) {
       (argv[i][2] == 's' ? scheme : into_scheme) = argv[i + 1];
       ++i;
     } else if (takes_file && i + 1 < argc) {
@@ -445,12 +492,15 @@ int main(int argc, char** argv) {
       }
       (argv[i][2] == 'f' ? from : export_to) = format;
       ++i;
+    } else if (strcmp(argv[i], "--all") == 0) {
+      all = true;
     } else if (argv[i][0] == '-') {
       fprintf(stderr,
-              takes_format ? "palload: %s needs a FORMAT\n"
-              : takes_name ? "palload: %s needs a NAME\n"
-              : takes_file ? "palload: %s needs a THEME\n"
-                           : "palload: unknown option: %s\n",
+              strcmp(argv[i], "--from-picture") == 0 ? "palload: %s needs a PICTURE\n"
+              : takes_format                         ? "palload: %s needs a FORMAT\n"
+              : takes_name                           ? "palload: %s needs a NAME\n"
+              : takes_file                           ? "palload: %s needs a THEME\n"
+                                                     : "palload: unknown option: %s\n",
               argv[i]);
       return Usage();
     } else if (path != nullptr && install && terminal == nullptr) {
@@ -469,8 +519,12 @@ int main(int argc, char** argv) {
       fputs("palload: --install or --uninstall, not both\n", stderr);
       return Usage();
     }
-    if (export_to != nullptr || into != nullptr || into_scheme != nullptr) {
-      fputs("palload: --export and --into do not go with --install or --uninstall\n", stderr);
+    if (export_to != nullptr || into != nullptr || into_scheme != nullptr || all ||
+        picture != nullptr || light) {
+      fputs(
+          "palload: --export, --into, --all and --from-picture do not go with --install or "
+          "--uninstall\n",
+          stderr);
       return Usage();
     }
     if (uninstall) {
@@ -499,6 +553,28 @@ int main(int argc, char** argv) {
     fputs("palload: --into-scheme is for an --into THEME, and none is given\n", stderr);
     return Usage();
   }
+  if (all && (export_to != nullptr || path == nullptr)) {
+    fputs(export_to != nullptr
+              ? "palload: --all sets terminals, it writes no theme: not with --export\n"
+              : "palload: --all needs a FILE\n",
+          stderr);
+    return Usage();
+  }
+  if (light && picture == nullptr) {
+    fputs("palload: --light is for a theme made --from-picture, and no PICTURE is given\n", stderr);
+    return Usage();
+  }
+  if (picture != nullptr) {
+    // The picture is the theme's one source.
+    if (path != nullptr || from != nullptr || scheme != nullptr) {
+      fprintf(stderr, "palload: --from-picture makes the theme; %s is not for it too\n",
+              path != nullptr   ? path
+              : from != nullptr ? "--from"
+                                : "--scheme");
+      return Usage();
+    }
+    return FromPicture(picture, light, export_to, into, into_scheme);
+  }
   themes::Theme theme;
   if (path == nullptr && export_to != nullptr) {
     // The terminal's own palette has no format to name and no schemes to pick from.
@@ -517,5 +593,6 @@ int main(int argc, char** argv) {
   if (into != nullptr) {
     return Into(*export_to, theme, read_as == themes::Format::kPal, into, into_scheme);
   }
+  if (all) return palload::SetInAllTerminals(theme);
   return export_to != nullptr ? Export(*export_to, theme, path) : Apply(theme);
 }

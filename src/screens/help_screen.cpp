@@ -66,6 +66,7 @@ const HelpLine kPage3Lines[] = {
     {9, kCommandAttr, "ALT-K and ALT-P     - Edit there with the keys of the main screen."},
     {10, kCommandAttr, "Mouse  Click, drag  - Select color, set slider, run a key below."},
     {11, kCommandAttr, "       Wheel        - Step a slider; on ALT-K, the one selected."},
+    {12, kCommandAttr, "ALT-W  Write Theme  - Save into the theme paledit was started on."},
     // Between the boxes as ALT-C and ALT-S are on the first page; the heading of the second
     // keys moves down to the row just above their box.
     {13, kAltKeyAttr, "ALT-D  Color Vision - On ALT-K and ALT-P: protan, deutan, tritan."},

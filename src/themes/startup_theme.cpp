@@ -38,13 +38,15 @@ bool ReadThemeFile(const std::string& path, std::string* bytes, std::string* pro
 }
 
 // Where the file cannot be read here, the editor opens it itself and refuses it as F4 does.
-bool ThemeAsPaletteFile(const char* path, std::string* palette_file) {
+bool ThemeAsPaletteFile(const char* path, std::string* palette_file, Theme* read, Format* format) {
   std::string bytes, problem;
   if (!ReadThemeFile(path, &bytes, &problem)) return false;
   Theme theme;
   Recognition found = ReadAny(bytes, &theme, Source{path, ReadThemeFile, ""});
   if (!found.read || found.format == Format::kPal) return false;
   *palette_file = Write(Format::kPal, theme, "");
+  if (read != nullptr) *read = theme;
+  if (format != nullptr) *format = found.format;
   return true;
 }
 

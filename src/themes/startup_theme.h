@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "themes/theme.h"
+
 namespace themes {
 
-// The 48 bytes of that palette file for the theme in the file at `path`; false where the file
-// is no theme, or is a palette file, which the editor reads itself, refusals and all.
-bool ThemeAsPaletteFile(const char* path, std::string* palette_file);
+// The 48 bytes of that palette file for the theme in the file at `path`, and the theme and
+// its format where asked; false where the file is no theme, or is a palette file, which the
+// editor reads itself, refusals and all.
+bool ThemeAsPaletteFile(const char* path, std::string* palette_file, Theme* theme = nullptr,
+                        Format* format = nullptr);
 
 // The first bytes of the file at `path`, one more than a theme may have; "~/" is the home
 // folder, as kitty and alacritty take it in their includes. Only a regular file is read,

@@ -126,17 +126,12 @@ bool ParseColor(const std::string& written, Rgb8* color);
 // NameFromPath made, which every format holds as it is.
 std::string Write(Format format, const Theme& theme, const std::string& name);
 
-// Whether palload writes a theme's colours into an existing file of `format`, and the names
-// of those formats, "xresources, kitty .. and konsole", for a message.
-bool WritesInto(Format format);
-std::string WrittenInto();
-
 struct Into {
   bool written;
   std::string bytes;    // the file's new bytes
   std::string problem;  // when not written: the whole reason, to follow "FILE "
 };
-// `theme`'s colours put into `bytes`, an existing file of `format`, in place of the values
+// `theme`'s colours put into `bytes`, an existing file of any format, in place of the values
 // it holds: every other byte stays as it was, and a new value is written in the notation of
 // the one it replaces. A colour the theme has as the file has it keeps the file's own text;
 // with `six_bits` (a palette file's theme) that is a colour whose 6-bit rounding is the

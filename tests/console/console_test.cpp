@@ -381,6 +381,35 @@ TEST_F(ConsoleTest, PalloadInstallSetsThePaletteNowAndShowsTheBootLines) {
   EXPECT_NE(machine_.Ask("run busybox test -e /work/.config/palload/console.vtrgb"), "exit 0");
 }
 
+// palload --all on the console: the console it is logged in on is one of the user's
+// terminals, set with the console's own escape; to another user it is not, and is left alone.
+TEST_F(ConsoleTest, PalloadAllSetsTheConsoleOfItsUserAlone) {
+  std::string hex;
+  for (unsigned char byte : palload_test::TestPaletteFile()) {
+    char digits[3];
+    snprintf(digits, sizeof digits, "%02x", byte);
+    hex += digits;
+  }
+  ASSERT_EQ(machine_.Ask("put MINE.PAL " + hex), "ok");
+  ASSERT_EQ(machine_.Ask("stranger palload --all MINE.PAL").compare(0, 8, "started "), 0);
+  EXPECT_EQ(machine_.Ask("wait"), "exit 1") << "another user has no terminal to set here";
+  ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
+  int row, column;
+  ASSERT_TRUE(FindColorbar(&row, &column));
+  {
+    SCOPED_TRACE("after another user's palload --all");
+    ExpectColorbarBlocks(Dump(), row, column, StartColors());
+  }
+  EXPECT_EQ(machine_.Ask("capture palload --all MINE.PAL"),
+            "captured 0 palload: set in 1 terminal");
+  ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
+  ASSERT_TRUE(FindColorbar(&row, &column));
+  {
+    SCOPED_TRACE("after the console's own user's palload --all");
+    ExpectColorbarBlocks(Dump(), row, column, FileColors());
+  }
+}
+
 // A machine booted with the kernel arguments that palload --export linux-cmdline writes for the
 // test palette file: the console shows the file's colours from boot, before any program has
 // set one; and palload --export with no file, on the console, reads them back from its

@@ -54,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Same(once, twice));
     // Written into the bytes it came from, a theme leaves them as they were; another one's
     // colours, where they can be put in place, make a file of the format still.
-    if (!themes::WritesInto(format) || themes::Read(format, bytes, &theme).verdict !=
-                                           themes::Verdict::kRead) {
-      continue;
-    }
+    if (themes::Read(format, bytes, &theme).verdict != themes::Verdict::kRead) continue;
     themes::Into same = themes::WriteInto(format, bytes, theme, false);
     Check(!same.written || same.bytes == bytes);
     themes::Theme other = theme;

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "palload/palload_support.h"
 #include "palload/samples.h"
@@ -46,6 +48,12 @@ std::string WithColor4Changed(const Folder& folder, const std::string& theme) {
   return folder.Put("EDITED.PAL", bytes);
 }
 
+// Python's own reader of property lists, slot 1's sRGB components as #rrggbb.
+const char kItermConsumer[] =
+    "import plistlib\nc = plistlib.loads(sys.stdin.buffer.read())['Ansi 1 Color']\n"
+    "print('#' + ''.join('%02x' % round(c[k + ' Component'] * 255) for k in ('Red', 'Green',"
+    " 'Blue')))";
+
 struct IntoCase {
   const char* format;
   const char* sample;
@@ -55,6 +63,9 @@ struct IntoCase {
   // and what it must print.
   const char* consumer;
   const char* read = "#ae51f3";
+  // Where colour 4 stands more than once (sh's two halves, setvtrgb's three lines): each
+  // other place, before and after.
+  std::vector<std::pair<std::string, std::string>> more = {};
 };
 const IntoCase kIntoCases[] = {
     {"kitty", "kitty.conf", "color1  #11ee08\n", "color1  #ae51f3\n", nullptr},
@@ -82,7 +93,56 @@ const IntoCase kIntoCases[] = {
      "import json\nprint(json.load(sys.stdin)['palette'][1])"},
     {"konsole", "Mine.colorscheme", "[Color1]\nColor=17,238,8\n", "[Color1]\nColor=174,81,243\n",
      "import configparser\np = configparser.ConfigParser(interpolation=None)\n"
-     "p.read_string(sys.stdin.read())\nprint(p['Color1']['Color'])", "174,81,243"},
+     "p.read_string(sys.stdin.read())\nprint(p['Color1']['Color'])",
+     "174,81,243"},
+    {"ghostty", "ghostty", "palette = 1=#11ee08\n", "palette = 1=#ae51f3\n", nullptr},
+    {"xfce4-terminal", "terminalrc", ";rgb(17,238,8);", ";rgb(174,81,243);",
+     "import configparser\np = configparser.ConfigParser(interpolation=None)\n"
+     "p.optionxform = str\np.read_string(sys.stdin.read())\n"
+     "print(p['Configuration']['ColorPalette'].split(';')[1])",
+     "rgb(174,81,243)"},
+    {"gnome-terminal", "gnome-terminal.dconf", "'rgb(17,238,8)'", "'rgb(174,81,243)'",
+     "import ast, configparser\np = configparser.ConfigParser(interpolation=None)\n"
+     "p.read_string(sys.stdin.read())\n"
+     "print(ast.literal_eval(p[p.sections()[0]]['palette'])[1])",
+     "rgb(174,81,243)"},
+    {"sh",
+     "palette.sh",
+     "\\033]4;1;rgb:11/ee/08\\007",
+     "\\033]4;1;rgb:ae/51/f3\\007",
+     "import re, subprocess\nscript = sys.stdin.buffer.read()\nfor term in ('xterm', 'linux'):\n"
+     "  out = subprocess.run(['sh'], input=script, capture_output=True, env={'TERM': term})\n"
+     "  print(re.search('\\x1b\\\\](?:4;1;|P1)([^\\x07\\x1b]*)', out.stdout.decode()).group(1))",
+     "rgb:ae/51/f3\nae51f3",
+     {{"\\033]P111ee08", "\\033]P1ae51f3"}}},
+    {"vscode", "settings.json", "\"terminal.ansiRed\": \"#11ee08\"",
+     "\"terminal.ansiRed\": \"#ae51f3\"",
+     // JSON with the comments and trailing commas that VS Code's settings allow.
+     "import json, re\nt = re.sub(r'//[^\\n]*|/\\*.*?\\*/', '', sys.stdin.read(), flags=re.S)\n"
+     "t = re.sub(r',(\\s*[}\\]])', r'\\1', t)\n"
+     "print(json.loads(t)['workbench.colorCustomizations']['terminal.ansiRed'])"},
+    {"iterm2", "Mine.itermcolors",
+     "<real>0.03137254901960784</real>\n\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n"
+     "\t\t<key>Green Component</key>\n\t\t<real>0.9333333333333333</real>\n"
+     "\t\t<key>Red Component</key>\n\t\t<real>0.06666666666666667</real>",
+     "<real>0.95294117647058818</real>\n\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n"
+     "\t\t<key>Green Component</key>\n\t\t<real>0.31764705882352939</real>\n"
+     "\t\t<key>Red Component</key>\n\t\t<real>0.68235294117647061</real>",
+     kItermConsumer},
+    {"linux-cmdline",
+     "cmdline",
+     "vt.default_red=0,17,34,",
+     "vt.default_red=0,174,34,",
+     nullptr,
+     "",
+     {{"=255,238,221,", "=255,81,221,"}, {"=0,8,16,", "=0,243,16,"}}},
+    {"setvtrgb",
+     "vtrgb",
+     "0,17,34,",
+     "0,174,34,",
+     "print(','.join(line.split(',')[1] for line in sys.stdin.read().split()))",
+     "174,81,243",
+     {{"255,238,221,", "255,81,221,"}, {"0,8,16,", "0,243,16,"}}},
 };
 
 TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
@@ -100,8 +160,16 @@ TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
     EXPECT_EQ(ran.out, "");
     std::string expected = sample;
     expected.replace(at, strlen(into.before), into.after);
+    for (const auto& [before, after] : into.more) {
+      size_t other = expected.find(before);
+      ASSERT_NE(other, std::string::npos) << "the sample has changed";
+      expected.replace(other, before.size(), after);
+    }
     std::string written = Contents(theme);
     EXPECT_EQ(written, expected);
+    // palload's reader of the format, which every other consumer's reading is checked with.
+    Ran again = RunProgram({PALLOAD_BINARY, "--export", "kitty", "--from", into.format, theme});
+    EXPECT_NE(again.out.find("\ncolor1 #ae51f3\n"), std::string::npos) << again.out << again.err;
     if (into.consumer == nullptr) continue;
     RunOptions options;
     options.input = written;
@@ -110,6 +178,112 @@ TEST(Into, ColourFourAloneChangesAndItsParserReadsIt) {
     EXPECT_EQ(read.code, 0) << read.err;
     EXPECT_EQ(read.out, std::string(into.read) + "\n");
   }
+}
+
+// Each format's own export, as palload writes it, takes colour 4 back: palload reads it so,
+// and every other colour as the export had it (base16's bright red is its red).
+TEST(Into, EveryFormatsOwnExportTakesColourFourBack) {
+  const char* const kFormats[] = {"kitty",
+                                  "xresources",
+                                  "alacritty",
+                                  "alacritty-yaml",
+                                  "foot",
+                                  "windows-terminal",
+                                  "base16",
+                                  "base24",
+                                  "gogh",
+                                  "wezterm",
+                                  "tilix",
+                                  "konsole",
+                                  "ghostty",
+                                  "sh",
+                                  "vscode",
+                                  "xfce4-terminal",
+                                  "gnome-terminal",
+                                  "setvtrgb",
+                                  "linux-cmdline",
+                                  "iterm2",
+                                  "pal"};
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    Folder folder;
+    Ran exported =
+        RunProgram({PALLOAD_BINARY, "--export", format, std::string(SAMPLES_DIR) + "/kitty.conf"});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    std::string theme = folder.Put("theme", exported.out);
+    auto read = [&] {
+      Ran ran = RunProgram({PALLOAD_BINARY, "--export", "kitty", "--from", format, theme});
+      EXPECT_EQ(ran.code, 0) << ran.err;
+      return ran.out;
+    };
+    std::string before = read();
+    Ran ran = RunProgram(
+        {PALLOAD_BINARY, "--export", format, "--into", theme, WithColor4Changed(folder, theme)});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    std::string expected = before;
+    for (const char* slot : {"\ncolor1 ", "\ncolor9 "}) {
+      if (slot[6] == '9' && strcmp(format, "base16") != 0) continue;
+      size_t at = expected.find(slot);
+      ASSERT_NE(at, std::string::npos) << expected;
+      expected.replace(at + strlen(slot), 7, "#ae51f3");
+    }
+    EXPECT_EQ(read(), expected);
+  }
+}
+
+// A colour in Display P3 or macOS's Generic RGB stays in its space: its components are those
+// that iTerm2 turns into the new sRGB colour, and nothing else of the file changes.
+TEST(Into, AnIterm2ColourStaysInItsColourSpace) {
+  const std::string sample = palload_test::ReadSample("Mine.itermcolors");
+  const std::string srgb = "\t\t<key>Color Space</key>\n\t\t<string>sRGB</string>\n";
+  for (const char* own : {"\t\t<key>Color Space</key>\n\t\t<string>P3</string>\n", ""}) {
+    SCOPED_TRACE(*own == '\0' ? "no space: Generic RGB" : "P3");
+    Folder folder;
+    std::string text = sample;
+    const size_t from = text.find("<key>Ansi 1 Color</key>");
+    size_t at = text.find(srgb, from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, srgb.size(), own);
+    const size_t to = text.find("</dict>", from);
+    std::string theme = folder.Put("Mine.itermcolors", text);
+    Ran ran = RunProgram(
+        {PALLOAD_BINARY, "--export", "iterm2", "--into", theme, WithColor4Changed(folder, theme)});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    std::string written = Contents(theme);
+    EXPECT_EQ(written.substr(0, from), text.substr(0, from));
+    ASSERT_GE(written.size(), text.size() - to);
+    EXPECT_EQ(written.substr(written.size() - (text.size() - to)), text.substr(to));
+    // The space stays as it was, none where it had none.
+    size_t named = written.find(*own != '\0' ? own : "<key>Color Space</key>", from);
+    EXPECT_EQ(named, *own != '\0' ? at : written.find("<key>Color Space</key>", to));
+    Ran read = RunProgram({PALLOAD_BINARY, "--export", "kitty", theme});
+    EXPECT_NE(read.out.find("\ncolor1 #ae51f3\n"), std::string::npos) << read.out << read.err;
+  }
+}
+
+// dconf itself takes the profile dump written into: loaded on a session bus of the test's
+// own, the profile's palette holds the new colour 4 and the old others.
+TEST(Into, AGnomeTerminalDumpWrittenIntoLoadsIntoDconf) {
+  Folder folder;
+  std::string sample = palload_test::ReadSample("gnome-terminal.dconf");
+  std::string theme = folder.Put("profile.dconf", sample);
+  Ran ran = RunProgram({PALLOAD_BINARY, "--export", "gnome-terminal", "--into", theme,
+                        WithColor4Changed(folder, theme)});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  RunOptions options;
+  options.env["HOME"] = folder.path().string();
+  options.env["XDG_CONFIG_HOME"] = (folder.path() / "config").string();
+  options.env["XDG_RUNTIME_DIR"] = folder.path().string();
+  const std::string base = "/org/gnome/terminal/legacy/profiles:/";
+  Ran read = RunProgram({DBUS_RUN_SESSION_BINARY, "--", "/bin/sh", "-c",
+                         "dconf load " + base + " < '" + theme + "' && dconf read " + base +
+                             ":b1dcc9dd-5262-4d8d-a863-c897e6d979b9/palette"},
+                        options);
+  ASSERT_EQ(read.code, 0) << read.err;
+  std::string palette = sample.substr(sample.find("palette=") + 8);
+  palette = palette.substr(0, palette.find('\n'));
+  palette.replace(palette.find("'rgb(17,238,8)'"), 15, "'rgb(174,81,243)'");
+  EXPECT_EQ(read.out, palette + "\n");
 }
 
 // A theme of eight bits written into itself changes nothing; one whose colours palload writes
@@ -164,8 +338,8 @@ const Refusal kRefusals[] = {
      "includes/current-theme.conf", false, "has no \"color0\" of its own"},
     {"a foreground it lacks", "kitty", "kitty.conf", "foreground #e0e1e2\n", nullptr, true,
      "has no \"foreground\" of its own"},
-    {"a format not written into", "iterm2", "Mine.itermcolors", nullptr, nullptr, false,
-     "cannot be written into"},
+    {"a binary property list", "iterm2", "Mine-binary.itermcolors", nullptr, nullptr, false,
+     "is a binary property list, which palload cannot write into"},
 };
 
 TEST(Into, RefusedFilesStayAsTheyWere) {

@@ -84,6 +84,9 @@ TEST(CommandLine, AWrongCommandLineExitsWithTwo) {
   const std::string usage = "Usage: palload [--from FORMAT] [--scheme NAME] FILE\n";
   const Case kCases[] = {
       {{}, usage},
+      {{"--all"}, "palload: --all needs a FILE\n" + usage},
+      {{"--all", "--export", "kitty", file},
+       "palload: --all sets terminals, it writes no theme: not with --export\n" + usage},
       {{"--export"}, "palload: --export needs a FORMAT\n" + usage},
       {{"--export", "kitty", "--from", "base16"},
        "palload: --from is for a FILE, and none is given\n" + usage},

@@ -634,7 +634,7 @@ TEST(BadInputPty, UnknownKeysAndSequencesChangeNothing) {
   };
   const Junk junk[] = {
       {"\x1b[99~", false}, {"\x1b[1;9Z", false}, {"\x1b]52;c;?\a", false},
-      {"\x1bOz", false},   {"jowl", false},      {"\x1b[200~bat\x1b[201~", false},
+      {"\x1bOz", false},   {"zoo", false},       {"\x1b[200~bat\x1b[201~", false},
       {"\r", false},       {"\t\x7f", false},    {"\xc3\xa9", false},
       {"\x1b", true},
   };

@@ -2,9 +2,8 @@
 // paledit (F2 saves MINE.PAL, F10 quits), and then every command the README shows for the
 // programs and their installation runs, on a pseudo-terminal, as it is written there, with a
 // home folder of the test's own. The clone is of what is committed in the source folder.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/test_pictures.h"
 #include "pty/pty_terminal.h"
 #include "pty/temp_folder.h"
 
@@ -35,6 +35,9 @@ std::vector<std::string> ReadmeCommands(const fs::path& readme) {
     if (line.rfind("    ", 0) != 0) continue;
     std::string command = line.substr(4, line.find("  #") - 4);
     command.erase(command.find_last_not_of(' ') + 1);
+    // palload --all would set the palette of every terminal of the machine's user, the
+    // tests' and everyone else's: never run here.
+    if (command.find("--all") != std::string::npos) continue;
     if (command.rfind("build/", 0) == 0 || command.rfind("cmake --install", 0) == 0 ||
         command.rfind("dosbox ", 0) == 0) {
       commands.push_back(command);
@@ -126,6 +129,13 @@ TEST_F(CleanClone, RunShThenEveryCommandOfTheReadme) {
   // The themes the README brings in.
   ptytest::Put(home_ / ".config/kitty/theme.conf", KittyTheme());
   ptytest::Put(clone_ / "theme.conf", KittyTheme());
+  // And the pictures: a wallpaper, a photo.
+  const std::string wallpaper = picture_test::JpegBytes(picture_test::Photo(900, 600, 1));
+  fs::create_directories(home_ / "Pictures");
+  picture_test::WriteFile((home_ / "Pictures/wallpaper.jpg").string(), wallpaper);
+  picture_test::WriteFile((clone_ / "wallpaper.jpg").string(), wallpaper);
+  picture_test::WriteFile((clone_ / "photo.png").string(),
+                          picture_test::PngBytes(picture_test::Photo(300, 200, 2)));
 
   std::vector<std::string> commands = ReadmeCommands(clone_ / "README.md");
   ASSERT_GE(commands.size(), 8u);
@@ -146,6 +156,8 @@ TEST_F(CleanClone, RunShThenEveryCommandOfTheReadme) {
   // What the README promises of them.
   EXPECT_GT(fs::file_size(home_ / ".Xresources"), 0u);
   EXPECT_GT(fs::file_size(clone_ / "mine.sh"), 0u);
+  EXPECT_EQ(fs::file_size(clone_ / "WALL.PAL"), 48u);
+  EXPECT_GT(fs::file_size(clone_ / "photo.conf"), 0u);
   for (const char* installed : {"bin/paledit", "bin/colorbar", "bin/palload",
                                 "share/man/man1/paledit.1", "share/man/man1/colorbar.1",
                                 "share/man/man1/palload.1"}) {

@@ -129,6 +129,7 @@ const HelpLine kHelpPage3[] = {
     {12, 0x3F, "ALT-K and ALT-P     - Edit there with the keys of the main screen.", 66},
     {13, 0x3F, "Mouse  Click, drag  - Select color, set slider, run a key below.", 64},
     {14, 0x3F, "       Wheel        - Step a slider; on ALT-K, the one selected.", 64},
+    {15, 0x3F, "ALT-W  Write Theme  - Save into the theme paledit was started on.", 65},
     {16, 0x3A, "ALT-D  Color Vision - On ALT-K and ALT-P: protan, deutan, tritan.", 65},
     {17, 0x3A, "Second keys, for terminals that keep some keys for themselves:", 62},
     {19, 0x3F, "    1..9, 0         - F1..F9, F10.", 34},

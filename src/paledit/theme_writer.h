@@ -1,0 +1,13 @@
+// Alt-W on Linux: the palette written back into the theme paledit was started on, in the
+// theme's own format, only its colour values changed.
+#pragma once
+
+#include "themes/theme.h"
+
+namespace paledit {
+
+// The theme in the file at `path` (its name on the disk) opened as `theme`, read as
+// `format`: Alt-W writes into it from now on.
+void WriteBackInto(const char* path, const themes::Theme& theme, themes::Format format);
+
+}  // namespace paledit
