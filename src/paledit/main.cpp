@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "paledit/theme_writer.h"
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
-#include "paledit/theme_writer.h"
 #include "platform/posix/posix_files.h"
 #include "platform/terminal/system/command_line.h"
 #include "platform/terminal/system/disk_names.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "palload/all_terminals.h"
+#include "palload/install.h"
 #include "palload/terminal_colors.h"
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
@@ -39,7 +40,26 @@ const char kUsageLines[] =
     "       palload --export FORMAT\n"
     "       palload --from-picture PICTURE [--light] [--export FORMAT [--into THEME]]\n"
     "       palload --all [--from FORMAT] [--scheme NAME] FILE\n"
+    "       palload --install [TERMINAL] [--from FORMAT] [--scheme NAME] FILE\n"
+    "       palload --uninstall [TERMINAL]\n"
     "       palload --help | --version\n";
+
+// `text` in lines of at most 80 columns, each begun with `indent`, broken at spaces.
+std::string Wrapped(const std::string& text, const std::string& indent) {
+  std::string out, line = indent;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > 79) {
+      out += line + "\n";
+      line = indent;
+    }
+    line += (line.size() > indent.size() ? " " : "") + word;
+  }
+  return out + line;
+}
 
 void PrintHelp() {
   fputs(kUsageLines, stdout);
@@ -70,8 +90,15 @@ void PrintHelp() {
       "With --all, sets the colours in every terminal of yours open now (each window and\n"
       "tmux pane, the consoles you are logged in on) and says in how many; one that cannot\n"
       "show them is skipped and named, with why.\n"
+      "With --install, FILE becomes the palette of every new window of TERMINAL (the one\n"
+      "palload runs in where none is named): palload writes a file of its own and makes the\n"
+      "terminal's configuration read it (one line added, a profile, its colour keys),\n"
+      "keeping a copy of each file it changes; --uninstall takes it all back. TERMINAL is\n"
+      "one of:\n"
+      "%s.\n"
       "\n"
-      "Formats, each with an example:\n");
+      "Formats, each with an example:\n",
+      Wrapped(palload::TerminalList(), "  ").c_str());
   for (int i = 0; i < themes::kFormatCount; ++i) {
     printf("  %-17s %s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what, "",
            themes::kFormats[i].example);
@@ -433,7 +460,17 @@ int main(int argc, char** argv) {
   const char* picture = nullptr;
   bool light = false;
   bool all = false;
+  // --install [TERMINAL] FILE and --uninstall [TERMINAL]: the words after the option.
+  bool install = false, uninstall = false;
+  const char* terminal = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--install") == 0 || strcmp(argv[i], "--uninstall") == 0) {
+      (argv[i][2] == 'i' ? install : uninstall) = true;
+      if (i + 1 < argc && palload::IsTerminalName(argv[i + 1]) && (uninstall || i + 2 < argc)) {
+        terminal = argv[++i];
+      }
+      continue;
+    }
     bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
     bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
     bool takes_file = strcmp(argv[i], "--into") == 0;
@@ -466,12 +503,46 @@ int main(int argc, char** argv) {
                                                      : "palload: unknown option: %s\n",
               argv[i]);
       return Usage();
+    } else if (path != nullptr && install && terminal == nullptr) {
+      // A terminal palload does not know, named before the FILE: Install says so.
+      terminal = path;
+      path = argv[i];
     } else if (path != nullptr) {
       fprintf(stderr, "palload: one FILE only, not also %s\n", argv[i]);
       return Usage();
     } else {
       path = argv[i];
     }
+  }
+  if (install || uninstall) {
+    if (install && uninstall) {
+      fputs("palload: --install or --uninstall, not both\n", stderr);
+      return Usage();
+    }
+    if (export_to != nullptr || into != nullptr || into_scheme != nullptr || all ||
+        picture != nullptr || light) {
+      fputs(
+          "palload: --export, --into, --all and --from-picture do not go with --install or "
+          "--uninstall\n",
+          stderr);
+      return Usage();
+    }
+    if (uninstall) {
+      if (path != nullptr) {
+        fprintf(stderr, "palload: no terminal called \"%s\"; palload installs for %s\n", path,
+                palload::TerminalList().c_str());
+        return Usage();
+      }
+      return palload::Uninstall(terminal);
+    }
+    if (path == nullptr) {
+      fputs("palload: --install needs the FILE to install\n", stderr);
+      return Usage();
+    }
+    themes::Theme theme;
+    themes::Format read_as;
+    if (!ReadTheme(path, from, scheme, &theme, &read_as)) return kFailed;
+    return palload::Install(terminal, theme, read_as == themes::Format::kPal, Apply);
   }
   // --into writes in one format, the one --export names.
   if ((into != nullptr || into_scheme != nullptr) && export_to == nullptr) {

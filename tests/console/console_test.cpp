@@ -353,6 +353,34 @@ TEST_F(ConsoleTest, ColorbarAndPalloadOnTheConsole) {
   EXPECT_EQ(machine_.Ask("wait"), "exit 0");
 }
 
+// palload --install on the console: the palette is set now, its setvtrgb file written in the
+// home, and the lines that give it to the console at every boot are on the screen.
+TEST_F(ConsoleTest, PalloadInstallSetsThePaletteNowAndShowsTheBootLines) {
+  std::string hex;
+  for (unsigned char byte : palload_test::TestPaletteFile()) {
+    char digits[3];
+    snprintf(digits, sizeof digits, "%02x", byte);
+    hex += digits;
+  }
+  ASSERT_EQ(machine_.Ask("put MINE.PAL " + hex), "ok");
+  ASSERT_EQ(machine_.Ask("run palload --install MINE.PAL"), "exit 0");
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += machine_.Row(row) + "\n";
+  EXPECT_NE(screen.find("installed the palette for console"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("vt.default_red="), std::string::npos) << screen;
+  EXPECT_NE(screen.find("setvtrgb"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("palload --uninstall console"), std::string::npos) << screen;
+  EXPECT_EQ(machine_.Ask("run busybox test -s /work/.config/palload/console.vtrgb"), "exit 0");
+
+  ASSERT_EQ(machine_.Ask("run colorbar"), "exit 0");
+  int row, column;
+  ASSERT_TRUE(FindColorbar(&row, &column));
+  ExpectColorbarBlocks(Dump(), row, column, FileColors());
+
+  ASSERT_EQ(machine_.Ask("run palload --uninstall"), "exit 0");
+  EXPECT_NE(machine_.Ask("run busybox test -e /work/.config/palload/console.vtrgb"), "exit 0");
+}
+
 // palload --all on the console: the console it is logged in on is one of the user's
 // terminals, set with the console's own escape; to another user it is not, and is left alone.
 TEST_F(ConsoleTest, PalloadAllSetsTheConsoleOfItsUserAlone) {

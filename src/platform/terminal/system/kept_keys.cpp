@@ -69,16 +69,20 @@ KeepingTerminal KeepingTerminalOf(const char* program_name) {
   return KeepingTerminal::kNone;
 }
 
-KeepingTerminal FindKeepingTerminal() {
-  char name[64];
+bool FindTerminalProgram(char* name, size_t size) {
   int parent = 0, own_tty = 0, tty = 0;
-  if (!ReadStat(getpid(), name, sizeof name, &parent, &own_tty)) return KeepingTerminalOf(nullptr);
+  if (!ReadStat(getpid(), name, size, &parent, &own_tty)) return false;
   // A shell, sh -c or a wrapper between: they share the program's terminal.
   for (int depth = 0; depth < 32 && parent > 1; ++depth) {
-    if (!ReadStat(parent, name, sizeof name, &parent, &tty)) break;
-    if (tty != own_tty) return KeepingTerminalOf(name);
+    if (!ReadStat(parent, name, size, &parent, &tty)) break;
+    if (tty != own_tty) return true;
   }
-  return KeepingTerminalOf(nullptr);
+  return false;
+}
+
+KeepingTerminal FindKeepingTerminal() {
+  char name[64];
+  return KeepingTerminalOf(FindTerminalProgram(name, sizeof name) ? name : nullptr);
 }
 
 bool KeptBy(KeepingTerminal terminal, uint8_t scan_code) {

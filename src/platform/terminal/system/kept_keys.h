@@ -3,6 +3,7 @@
 // trying it.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace term {
@@ -13,6 +14,9 @@ enum class KeepingTerminal { kNone, kXfce4Terminal, kLxterminal, kTerminology, k
 // characters: "gnome-terminal-server" is "gnome-terminal-"); where that names none of them,
 // by what the terminal puts in the environment of the programs it runs.
 KeepingTerminal KeepingTerminalOf(const char* program_name);
+// The name of the program holding the other side of the program's terminal: the nearest
+// process above it that is not on that terminal. False where there is none to find.
+bool FindTerminalProgram(char* name, size_t size);
 // The terminal the program runs in: the nearest process above it that is not on its
 // terminal is the one holding that terminal's other side.
 KeepingTerminal FindKeepingTerminal();
