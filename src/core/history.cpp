@@ -40,6 +40,20 @@ void StartHistory() {
   shown_pal = work_pal;
 }
 
+void TakeFoundPalette(const Pal_table& before) {
+  Step step;
+  for (int index = UndoRingCount(); index-- > 0;) {
+    UndoRingRead(index, &step);
+    for (int i = 0; i < 16; ++i) {
+      if (SameEntry(step.palette[i], before[i])) step.palette[i] = start_pal[i];
+    }
+    UndoRingWrite(index, &step);
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (SameEntry(shown_pal[i], before[i])) shown_pal[i] = start_pal[i];
+  }
+}
+
 void NoteChange(int color, int comp) {
   if (SamePalette(work_pal, shown_pal)) return;
   Step step = {work_pal, static_cast<int16_t>(color), static_cast<int16_t>(comp)};

@@ -2,9 +2,14 @@
 // given back again, with the colour and component that were selected when it was made.
 #pragma once
 
+#include "core/palette.h"
+
 // Forgets every step; the current palette is where undoing ends. Called once work_pal holds
 // the palette found at start-up.
 void StartHistory();
+// The palette found at start changed from `before` to start_pal (RecapturePalette): in every
+// step, a colour still as it was found becomes the one found now.
+void TakeFoundPalette(const Pal_table& before);
 // Records work_pal as a new step if it differs from the palette of the current step; a new
 // step drops the steps that could have been redone.
 void NoteChange(int color, int comp);

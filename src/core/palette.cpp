@@ -15,12 +15,27 @@ const int16_t default_dac_index[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 
 const char* const dac_labels[16] = {" 0", " 1", " 2", " 3", " 4", " 5", "20", " 7",
                                     "56", "57", "58", "59", "60", "61", "62", "63"};
 
+bool SameEntry(const Pal_rec& a, const Pal_rec& b) {
+  return a.dac_reg == b.dac_reg && a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
 void CapturePalette() {
   for (int i = 0; i < 16; ++i) {
     Pal_rec& entry = start_pal[i];
     entry.dac_reg = GetPalReg(static_cast<int16_t>(i));
     GetDac(entry.dac_reg, &entry.r, &entry.g, &entry.b);
     work_pal[i] = entry;
+  }
+}
+
+void RecapturePalette(Pal_table* before) {
+  *before = start_pal;
+  Pal_table edited = work_pal;
+  CapturePalette();
+  for (int i = 0; i < 16; ++i) {
+    if (SameEntry(edited[i], (*before)[i])) continue;
+    work_pal[i] = edited[i];
+    ApplyEntry(i);
   }
 }
 

@@ -41,6 +41,11 @@ extern const char* const dac_labels[16];
 
 // start_pal and work_pal from the hardware.
 void CapturePalette();
+// The hardware's palette once more as found at start; a colour edited since is edited still,
+// and goes back to the hardware. `before` gets the start palette as it was.
+void RecapturePalette(Pal_table* before);
+// Whether two entries are the same colour on the same DAC register.
+bool SameEntry(const Pal_rec& a, const Pal_rec& b);
 // Writes work_pal entry i to the hardware: its palette register, then its DAC register.
 void ApplyEntry(int i);
 // Makes `table` the current palette: each entry goes to the hardware and then into work_pal.

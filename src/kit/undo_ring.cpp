@@ -56,3 +56,13 @@ bool UndoRingForward(void* record) {
   ++current;
   return UndoRingCurrent(record);
 }
+
+int UndoRingCount() { return count; }
+
+void UndoRingRead(int index, void* record) {
+  platform::CopyFromFar(ring, Offset(index), record, record_size);
+}
+
+void UndoRingWrite(int index, const void* record) {
+  platform::CopyToFar(ring, Offset(index), record, record_size);
+}
