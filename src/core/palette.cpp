@@ -28,14 +28,18 @@ void CapturePalette() {
   }
 }
 
-void RecapturePalette(Pal_table* before) {
+void RecapturePalette(uint16_t colors, Pal_table* before) {
   *before = start_pal;
-  Pal_table edited = work_pal;
-  CapturePalette();
   for (int i = 0; i < 16; ++i) {
-    if (SameEntry(edited[i], (*before)[i])) continue;
-    work_pal[i] = edited[i];
-    ApplyEntry(i);
+    if ((colors >> i & 1) == 0) continue;
+    Pal_rec& entry = start_pal[i];
+    entry.dac_reg = GetPalReg(static_cast<int16_t>(i));
+    GetDac(entry.dac_reg, &entry.r, &entry.g, &entry.b);
+    if (SameEntry(work_pal[i], (*before)[i])) {
+      work_pal[i] = entry;
+    } else {
+      ApplyEntry(i);
+    }
   }
 }
 

@@ -41,9 +41,10 @@ extern const char* const dac_labels[16];
 
 // start_pal and work_pal from the hardware.
 void CapturePalette();
-// The hardware's palette once more as found at start; a colour edited since is edited still,
-// and goes back to the hardware. `before` gets the start palette as it was.
-void RecapturePalette(Pal_table* before);
+// The colours of `colors` (bit i for colour i) once more as found at start, from the
+// hardware; a colour edited since is edited still, and goes back to the hardware. `before`
+// gets the start palette as it was.
+void RecapturePalette(uint16_t colors, Pal_table* before);
 // Whether two entries are the same colour on the same DAC register.
 bool SameEntry(const Pal_rec& a, const Pal_rec& b);
 // Writes work_pal entry i to the hardware: its palette register, then its DAC register.

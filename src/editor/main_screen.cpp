@@ -384,9 +384,9 @@ bool MouseOnMainScreen(const MouseEvent& mouse) {
 bool main_screen_waiting = false;
 bool sliders_stale = false;
 
-void TakeStartPalette() {
+void TakeStartPalette(uint16_t colors) {
   Pal_table before;
-  RecapturePalette(&before);
+  RecapturePalette(colors, &before);
   TakeFoundPalette(before);
   if (main_screen_waiting) {
     RefreshSliders();

@@ -368,7 +368,7 @@ void PtyTerminal::SendReplies(std::string bytes) {
   }
   if (bytes.empty()) return;
   fences_answered_ += fences_in;
-  if (options_.reply_delay_ms > 0) {
+  if (options_.reply_delay_ms > 0 || !options_.replies_wait_for_text.empty()) {
     delayed_.push_back(DelayedReply{After(options_.reply_delay_ms), std::move(bytes)});
     return;
   }
@@ -378,7 +378,15 @@ void PtyTerminal::SendReplies(std::string bytes) {
   FlushOutput();
 }
 
+// Once shown, the text has been seen: later replies wait for their delay alone.
+bool PtyTerminal::AwaitingText() {
+  if (awaited_text_seen_ || options_.replies_wait_for_text.empty()) return false;
+  awaited_text_seen_ = ScreenText().find(options_.replies_wait_for_text) != std::string::npos;
+  return !awaited_text_seen_;
+}
+
 void PtyTerminal::ReleaseDueReplies() {
+  if (!delayed_.empty() && AwaitingText()) return;
   while (!delayed_.empty() && MsLeft(delayed_.front().due) == 0) {
     if (!replied_) screen_at_first_reply_ = ScreenText();
     replied_ = true;
@@ -566,7 +574,8 @@ bool PtyTerminal::Pump(int timeout_ms) {
   pollfd p{};
   p.fd = master_;
   p.events = POLLIN | (to_child_.empty() ? 0 : POLLOUT);
-  if (!delayed_.empty()) {
+  // Replies that wait for a text are released by the output that draws it, which wakes the poll.
+  if (!delayed_.empty() && !AwaitingText()) {
     int due_ms = MsLeft(delayed_.front().due);
     timeout_ms = timeout_ms < 0 ? due_ms : std::min(timeout_ms, due_ms);
   }

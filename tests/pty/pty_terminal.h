@@ -84,8 +84,10 @@ struct StartOptions {
   // answer_osc4_queries false as well, the terminal answers nothing at all.
   bool answer_device_attributes = true;
   bool answer_mode_reports = true;
-  // Every reply is sent this long after the question it answers came: a slow link.
+  // Every reply is sent this long after the question it answers came: a slow link. Where
+  // `replies_wait_for_text` is given, not before the screen shows it either.
   int reply_delay_ms = 0;
+  std::string replies_wait_for_text;
   // Start returns once the program's start-up questions have had their answers and it has
   // acted on them (the palette proof's colour set back), so that a test begins where the
   // program knows its terminal; up to a bound, for a program that asks nothing.
@@ -247,6 +249,8 @@ class PtyTerminal {
   std::vector<DelayedReply> delayed_;  // replies held back by reply_delay_ms, oldest first
   void SendReplies(std::string bytes);
   void ReleaseDueReplies();
+  bool AwaitingText();
+  bool awaited_text_seen_ = false;
   void SettleStartup();
   bool replied_ = false;
   std::string screen_at_first_reply_;

@@ -135,7 +135,9 @@ namespace platform {
 
 const char* StartupFile() { return full_screen::startup_file; }
 
-void SetStartPaletteHandler(void (*handler)()) { terminal.start_palette_handler = handler; }
+void SetStartPaletteHandler(void (*handler)(uint16_t colors)) {
+  terminal.start_palette_handler = handler;
+}
 
 void SpeakerOn(uint16_t hertz) {
   Present();

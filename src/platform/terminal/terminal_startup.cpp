@@ -29,7 +29,7 @@ void AskForRoom() {
 // program, told of it, puts back what it has changed since (a key typed before the answer).
 void TakeTerminalColor(int color, platform::Rgb8 reported) {
   terminal.vga.dac[terminal.vga.palette_register[color]] = platform::ToRgb6(reported);
-  terminal.start_palette_news = true;
+  terminal.start_colors_found |= static_cast<uint16_t>(1u << color);
   terminal.writer.AssumePalette(color, reported);
 }
 
@@ -106,7 +106,7 @@ void ApplyProfile(const term::TerminalProfile& profile) {
         terminal.writer.AssumeUnreported(color, terminal.vga.ShownColor(color));
       }
     }
-    terminal.start_palette_news = false;
+    terminal.start_colors_found = 0;
   }
   if (profile.palette_unknown) terminal.writer.ForgetPalette();
   terminal.writer.SetMode(profile.color_mode);
@@ -159,9 +159,10 @@ void TellStartPalette() {
     terminal.palette_answers_waiting = false;
     ApplyPaletteAnswers();
   }
-  if (!terminal.start_palette_news) return;
-  terminal.start_palette_news = false;
-  if (terminal.start_palette_handler != nullptr) terminal.start_palette_handler();
+  uint16_t found = terminal.start_colors_found;
+  terminal.start_colors_found = 0;
+  if (found != 0 && terminal.start_palette_handler != nullptr)
+    terminal.start_palette_handler(found);
 }
 
 }  // namespace full_screen
