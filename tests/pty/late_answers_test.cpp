@@ -3,6 +3,7 @@
 // shown: the sliders in the colours reported, the picture in the mode the answers say.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,25 @@ TEST_P(LateAnswersTest, PictureFirstThenAnswersShownAsTheyCome) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LateAnswersTest, ::testing::ValuesIn(kLateTerminals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Quit before any answer has come: the program leaves at once, and has set nothing of the
+// palette it never learnt.
+TEST(LateAnswers, QuittingBeforeAnyAnswerSetsNothing) {
+  ptytest::StartOptions options;
+  options.palette = OwnPalette();
+  options.settle_startup = false;
+  options.reply_delay_ms = 1500;
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {}, options)) << terminal.error();
+  ASSERT_TRUE(terminal.WaitForText(kFrame, kTimeoutMs)) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.Send("\x1b[21~"));  // F10
+  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(1000);
+  ASSERT_TRUE(status.has_value()) << "the way out waited for the answers";
+  EXPECT_EQ(status->code, 0);
+  EXPECT_FALSE(terminal.Replied());
+  EXPECT_TRUE(terminal.PaletteSets().empty());
+  EXPECT_EQ(terminal.palette(), OwnPalette());
+}
 
 // A terminal that answers nothing at all: the picture at once, keys acted on at once, nothing
 // of its palette set; after the one guard its colours are carried by every cell, so that an

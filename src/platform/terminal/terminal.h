@@ -76,7 +76,7 @@ std::string PartingText();
 void DefineTerminfoKeys();
 // Waits, reading the terminal ahead meanwhile.
 void PauseReadingAhead(int milliseconds);
-// Waits a moment, on the way out, for the answers to the modes' questions still out.
+// Waits a moment, on the way out, for the answers to the modes' and the proof's questions.
 void AwaitModeAnswers();
 
 // terminal_startup.cpp

@@ -110,17 +110,21 @@ void PauseReadingAhead(int milliseconds) {
 }
 
 // On the way out, how the terminal keeps its screens decides where the picture and the cursor
-// are left: a program that quits before the terminal has said waits a moment for it, no more.
+// are left, and the palette proof's colour must be set back: a program that quits before the
+// terminal has answered waits a moment for it, no more.
 void AwaitModeAnswers() {
   constexpr uint64_t kMostMs = 100;
   if (!terminal.startup.Started()) return;
   uint64_t end_ms = term::NowMs() + kMostMs;
   CollectKeys();
-  while (!terminal.startup.ModesSettled()) {
+  while (!terminal.startup.ModesSettled() || terminal.startup.ProofPending()) {
     uint64_t now_ms = term::NowMs();
-    if (now_ms >= end_ms) return;
+    if (now_ms >= end_ms) break;
     CollectKeys(WaitForInput(static_cast<int>(end_ms - now_ms)));
   }
+  std::string back;
+  terminal.startup.AbandonProof(&back);
+  term::WriteAll(kOutput, back.data(), back.size());
 }
 
 // Standard key capabilities, and the extended ones that xterm's descriptions give Ctrl-arrows.

@@ -92,6 +92,12 @@ void StartupExchange::Take(const std::string& reply, std::string* out) {
   if (ask_palette_ && !proof_sent_ && (fences_ >= 1 || AllColorsAnswered())) StartProof(out);
 }
 
+void StartupExchange::AbandonProof(std::string* out) {
+  if (!ProofPending()) return;
+  proof_done_ = true;
+  SetBack(out);
+}
+
 void StartupExchange::Tick(uint64_t now_ms) {
   if (!started_ || guard_passed_ || now_ms < guard_ms_) return;
   guard_passed_ = true;

@@ -50,6 +50,10 @@ class StartupExchange {
   // Whether the modes' answers are in, or the guard has passed: then ModeReport is final,
   // until a late answer.
   bool ModesSettled() const;
+  // The proof's colour is set and its answer still to come: the colour is not set back yet.
+  bool ProofPending() const { return proof_slot_ >= 0 && !proof_done_; }
+  // The program goes without the proof's answer: the colour is set back all the same.
+  void AbandonProof(std::string* out);
   // As the terminal reported mode `mode` (DECRPM's value), or -1.
   int ModeReport(int mode) const;
 
