@@ -26,6 +26,13 @@ bool SamePalette(const Pal_table& a, const Pal_table& b) {
   return true;
 }
 
+// start_pal's colours of `colors` (bit i for colour i) into `palette`.
+void TakeStartColors(Pal_table* palette, uint16_t colors) {
+  for (int i = 0; i < 16; ++i) {
+    if (colors >> i & 1) (*palette)[i] = start_pal[i];
+  }
+}
+
 void Show(const Pal_table& palette) {
   ApplyTable(palette);
   shown_pal = palette;
@@ -40,18 +47,14 @@ void StartHistory() {
   shown_pal = work_pal;
 }
 
-void TakeFoundPalette(const Pal_table& before) {
+void TakeFoundPalette(uint16_t found, uint16_t taken) {
   Step step;
   for (int index = UndoRingCount(); index-- > 0;) {
-    UndoRingRead(index, &step);
-    for (int i = 0; i < 16; ++i) {
-      if (SameEntry(step.palette[i], before[i])) step.palette[i] = start_pal[i];
-    }
-    UndoRingWrite(index, &step);
+    UndoRing(index, &step, false);
+    TakeStartColors(&step.palette, index == 0 ? found : taken);
+    UndoRing(index, &step, true);
   }
-  for (int i = 0; i < 16; ++i) {
-    if (SameEntry(shown_pal[i], before[i])) shown_pal[i] = start_pal[i];
-  }
+  TakeStartColors(&shown_pal, taken);
 }
 
 void NoteChange(int color, int comp) {

@@ -385,9 +385,7 @@ bool main_screen_waiting = false;
 bool sliders_stale = false;
 
 void TakeStartPalette(uint16_t colors) {
-  Pal_table before;
-  RecapturePalette(colors, &before);
-  TakeFoundPalette(before);
+  TakeFoundPalette(colors, RecapturePalette(colors));
   if (main_screen_waiting) {
     RefreshSliders();
   } else {

@@ -59,10 +59,10 @@ bool UndoRingForward(void* record) {
 
 int UndoRingCount() { return count; }
 
-void UndoRingRead(int index, void* record) {
-  platform::CopyFromFar(ring, Offset(index), record, record_size);
-}
-
-void UndoRingWrite(int index, const void* record) {
-  platform::CopyToFar(ring, Offset(index), record, record_size);
+void UndoRing(int index, void* record, bool write) {
+  if (write) {
+    platform::CopyToFar(ring, Offset(index), record, record_size);
+  } else {
+    platform::CopyFromFar(ring, Offset(index), record, record_size);
+  }
 }

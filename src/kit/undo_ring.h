@@ -18,8 +18,7 @@ bool UndoRingCurrent(void* record);
 // nothing changed, when there is none.
 bool UndoRingBack(void* record);
 bool UndoRingForward(void* record);
-// The records kept, and record `index` of them counted from the oldest, read or rewritten in
-// place (the palette found at start arriving late changes them all).
+// The records kept, and record `index` of them counted from the oldest, read or (`write`)
+// rewritten in place: the palette found at start, arriving late, changes them all.
 int UndoRingCount();
-void UndoRingRead(int index, void* record);
-void UndoRingWrite(int index, const void* record);
+void UndoRing(int index, void* record, bool write);

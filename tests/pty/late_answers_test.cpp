@@ -3,13 +3,18 @@
 // shown: the sliders in the colours reported, the picture in the mode the answers say.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/palette_format.h"
 #include "platform/model/colors.h"
+#include "platform/model/vga_model.h"
 #include "pty/paledit_screen.h"
 #include "pty/pty_terminal.h"
+#include "pty/temp_folder.h"
+#include "pty/vga_palette.h"
 
 namespace {
 
@@ -125,6 +130,41 @@ TEST_P(LateAnswersTest, PictureFirstThenAnswersShownAsTheyCome) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LateAnswersTest, ::testing::ValuesIn(kLateTerminals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The palette file of the command line is loaded before the terminal has answered: every
+// colour of it stays, those that are the VGA's own too (its black), and undoing it gives the
+// terminal's own colours, which the program learnt only after.
+TEST(LateAnswers, TheFileOfTheCommandLineKeepsItsColoursAndUndoGivesTheTerminals) {
+  platform::VgaModel vga;
+  vga.Reset();
+  Pal_table table{};
+  platform::Rgb6 colors[16];
+  for (int i = 0; i < 16; ++i) {
+    colors[i] = vga.ShownColor(i);
+    if (i == 1) colors[i] = platform::Rgb6{10, 20, 30};  // one colour not the VGA's
+    table[i] = Pal_rec{static_cast<int16_t>(vga.palette_register[i]), colors[i].red,
+                       colors[i].green, colors[i].blue};
+  }
+  uint8_t bytes[kPaletteFileBytes];
+  EncodePaletteFile(table, bytes);
+  ptytest::TempFolder folder;
+  std::ofstream(folder.path() / "VGA.PAL", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+
+  ptytest::StartOptions options;
+  options.palette = OwnPalette();
+  options.reply_delay_ms = 300;
+  options.cwd = folder.path().string();
+  ptytest::PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {"VGA.PAL"}, options)) << terminal.error();
+  ASSERT_TRUE(terminal.Replied());
+  const ptytest::Palette file = ptytest::TerminalPaletteOf(colors);
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.palette() == file; }, kTimeoutMs))
+      << ::testing::PrintToString(terminal.palette());
+  ASSERT_TRUE(terminal.Send("\x1bu"));  // Alt-U
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.palette() == OwnPalette(); }, kTimeoutMs))
+      << ::testing::PrintToString(terminal.palette());
+}
 
 // Quit before any answer has come: the program leaves at once, and has set nothing of the
 // palette it never learnt.
