@@ -61,8 +61,10 @@ StartUp MeasureStartUp(const ptytest::StartOptions& options, int runs, int idle_
   double cpu_before = ChildrenCpuMs();
   for (int run = 0; run < runs; ++run) {
     ptytest::PtyTerminal terminal;
+    ptytest::StartOptions timed = options;
+    timed.settle_startup = false;  // timed to the first frame, not to the answers
     Clock::time_point start = Clock::now();
-    if (!StartAndWait(terminal, options)) return figures;
+    if (!StartAndWait(terminal, timed)) return figures;
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (idle_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(idle_ms));
   }
@@ -262,27 +264,36 @@ int main(int argc, char** argv) {
   if (bytes_only) return met ? 0 : 1;
   printf("\n  %-52s %10s   %s\n", "measure", "value", "goal");
 
-  // Start-up time, fork and exec included.
-  const int kRuns = 11;
+  // Start-up time, fork and exec included, to the first complete frame, whatever the terminal
+  // answers and however late: the answers are taken while the program runs.
+  const int kRuns = 9;
   struct Kind {
     const char* name;
-    bool answers;
+    bool answers;  // OSC 4 queries
     const char* colorterm;
+    bool answers_the_rest;  // device attributes and mode reports
+    int reply_delay_ms;
   };
   const Kind kinds[] = {
-      {"OSC 4 answered", true, nullptr},
-      {"OSC 4 ignored, 256 colours", false, nullptr},
-      {"OSC 4 ignored, 24-bit colour", false, "truecolor"},
+      {"OSC 4 answered", true, nullptr, true, 0},
+      {"OSC 4 ignored, 256 colours", false, nullptr, true, 0},
+      {"OSC 4 ignored, 24-bit colour", false, "truecolor", true, 0},
+      {"nothing answered", false, nullptr, false, 0},
+      {"no device attributes", true, nullptr, false, 0},
+      {"every answer 0.3 s late", true, nullptr, true, 300},
+      {"every answer 1.5 s late", true, nullptr, true, 1500},
   };
   for (const Kind& kind : kinds) {
     ptytest::StartOptions options;
     options.answer_osc4_queries = kind.answers;
+    options.answer_device_attributes = kind.answers_the_rest;
+    options.answer_mode_reports = kind.answers_the_rest;
+    options.reply_delay_ms = kind.reply_delay_ms;
     if (kind.colorterm != nullptr) options.env["COLORTERM"] = kind.colorterm;
     StartUp figures = MeasureStartUp(options, kRuns);
     if (figures.median_ms < 0) return 1;
     std::string what = std::string("first frame, ") + kind.name;
-    Row((what + " (median)").c_str(), Number(figures.median_ms, "ms"),
-        kind.answers ? "<= 20 ms" : "<= 20 ms (the DA reply ends the wait)");
+    Row((what + " (median)").c_str(), Number(figures.median_ms, "ms"), "<= 50 ms");
     Row("  worst of the runs", Number(figures.worst_ms, "ms"), "");
     Row("  paledit's processor time to get there", Number(figures.cpu_ms, "ms"), "");
   }

@@ -26,6 +26,13 @@ bool SamePalette(const Pal_table& a, const Pal_table& b) {
   return true;
 }
 
+// start_pal's colours of `colors` (bit i for colour i) into `palette`.
+void TakeStartColors(Pal_table* palette, uint16_t colors) {
+  for (int i = 0; i < 16; ++i) {
+    if (colors >> i & 1) (*palette)[i] = start_pal[i];
+  }
+}
+
 void Show(const Pal_table& palette) {
   ApplyTable(palette);
   shown_pal = palette;
@@ -38,6 +45,16 @@ void StartHistory() {
   Step start = {work_pal, 0, 0};
   UndoRingPush(&start);
   shown_pal = work_pal;
+}
+
+void TakeFoundPalette(uint16_t found, uint16_t taken) {
+  Step step;
+  for (int index = UndoRingCount(); index-- > 0;) {
+    UndoRing(index, &step, false);
+    TakeStartColors(&step.palette, index == 0 ? found : taken);
+    UndoRing(index, &step, true);
+  }
+  TakeStartColors(&shown_pal, taken);
 }
 
 void NoteChange(int color, int comp) {

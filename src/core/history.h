@@ -2,9 +2,15 @@
 // given back again, with the colour and component that were selected when it was made.
 #pragma once
 
+#include "core/palette.h"
+
 // Forgets every step; the current palette is where undoing ends. Called once work_pal holds
 // the palette found at start-up.
 void StartHistory();
+// The colours of `found` (bit i for colour i) were found anew at start (RecapturePalette):
+// where undoing ends they are start_pal's now, and so in every step for those of `taken`,
+// which no step had changed.
+void TakeFoundPalette(uint16_t found, uint16_t taken);
 // Records work_pal as a new step if it differs from the palette of the current step; a new
 // step drops the steps that could have been redone.
 void NoteChange(int color, int comp);

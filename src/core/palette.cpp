@@ -5,6 +5,12 @@
 Pal_table work_pal;
 Pal_table start_pal;
 
+namespace {
+// The colours the program has written since start-up captured the palette: a file loaded, a
+// slider moved, even to the colour found at start.
+uint16_t written_colors;
+}  // namespace
+
 const char* const color_names[16] = {
     "Black    ", "Blue     ", "Green    ", "Cyan     ", "Red      ", "Magenta  ",
     "Brown    ", "LtGray   ", "DkGray   ", "LtBlue   ", "LtGreen  ", "LtCyan   ",
@@ -15,16 +21,30 @@ const int16_t default_dac_index[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 
 const char* const dac_labels[16] = {" 0", " 1", " 2", " 3", " 4", " 5", "20", " 7",
                                     "56", "57", "58", "59", "60", "61", "62", "63"};
 
-void CapturePalette() {
+uint16_t RecapturePalette(uint16_t colors) {
+  uint16_t taken = 0;
   for (int i = 0; i < 16; ++i) {
+    if ((colors >> i & 1) == 0) continue;
     Pal_rec& entry = start_pal[i];
     entry.dac_reg = GetPalReg(static_cast<int16_t>(i));
     GetDac(entry.dac_reg, &entry.r, &entry.g, &entry.b);
-    work_pal[i] = entry;
+    if (written_colors >> i & 1) {
+      ApplyEntry(i);
+    } else {
+      work_pal[i] = entry;
+      taken = static_cast<uint16_t>(taken | 1u << i);
+    }
   }
+  return taken;
+}
+
+void CapturePalette() {
+  written_colors = 0;
+  RecapturePalette(0xFFFF);
 }
 
 void ApplyEntry(int i) {
+  written_colors = static_cast<uint16_t>(written_colors | 1u << i);
   const Pal_rec& entry = work_pal[i];
   SetPalReg(static_cast<int16_t>(i), entry.dac_reg);
   SetDac(entry.dac_reg, entry.r, entry.g, entry.b);
@@ -33,6 +53,7 @@ void ApplyEntry(int i) {
 void ApplyTable(const Pal_table& table) {
   // The table may be work_pal itself or a buffer that changes while we write.
   Pal_table copy = table;
+  written_colors = 0xFFFF;
   for (int i = 0; i < 16; ++i) {
     SetPalReg(static_cast<int16_t>(i), copy[i].dac_reg);
     SetDac(copy[i].dac_reg, copy[i].r, copy[i].g, copy[i].b);

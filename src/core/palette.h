@@ -41,6 +41,10 @@ extern const char* const dac_labels[16];
 
 // start_pal and work_pal from the hardware.
 void CapturePalette();
+// The colours of `colors` (bit i for colour i) once more as found at start, from the
+// hardware; a colour the program has written since (a file, an edit) keeps what it wrote,
+// which goes back to the hardware. Returns the colours that work_pal took.
+uint16_t RecapturePalette(uint16_t colors);
 // Writes work_pal entry i to the hardware: its palette register, then its DAC register.
 void ApplyEntry(int i);
 // Makes `table` the current palette: each entry goes to the hardware and then into work_pal.

@@ -462,6 +462,21 @@ bool MouseOnMainScreen(const MouseEvent& mouse) {
   return dragged_component >= 0;
 }
 
+// A terminal that reported its colours only after the first picture: they are the palette
+// found at start for every colour not edited yet, and the sliders show them, at once where the
+// main screen is waiting for its key, or once it is back.
+bool main_screen_waiting = false;
+bool sliders_stale = false;
+
+void TakeStartPalette(uint16_t colors) {
+  TakeFoundPalette(colors, RecapturePalette(colors));
+  if (main_screen_waiting) {
+    RefreshSliders();
+  } else {
+    sliders_stale = true;
+  }
+}
+
 }  // namespace
 
 void StartEditor() {
@@ -495,6 +510,7 @@ void StartEditor() {
   FlushKeyboard();
   // After the flush: a key typed while the history's memory is reserved is kept.
   StartHistory();
+  SetStartPaletteHandler(TakeStartPalette);
 }
 
 void LoadStartupFile() {
@@ -505,8 +521,15 @@ void LoadStartupFile() {
 
 void MainLoop() {
   for (;;) {
+    if (sliders_stale) {
+      sliders_stale = false;
+      RefreshSliders();
+    }
     MouseEvent mouse;
-    if (WaitForKeyOrMouse(&mouse)) {
+    main_screen_waiting = true;
+    bool mouse_came = WaitForKeyOrMouse(&mouse);
+    main_screen_waiting = false;
+    if (mouse_came) {
       // A drag is one step, noted once its button is let go.
       if (!MouseOnMainScreen(mouse)) NoteChange(cur_color, cur_comp);
     } else {

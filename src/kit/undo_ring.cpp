@@ -56,3 +56,13 @@ bool UndoRingForward(void* record) {
   ++current;
   return UndoRingCurrent(record);
 }
+
+int UndoRingCount() { return count; }
+
+void UndoRing(int index, void* record, bool write) {
+  if (write) {
+    platform::CopyToFar(ring, Offset(index), record, record_size);
+  } else {
+    platform::CopyFromFar(ring, Offset(index), record, record_size);
+  }
+}

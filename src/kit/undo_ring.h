@@ -18,3 +18,7 @@ bool UndoRingCurrent(void* record);
 // nothing changed, when there is none.
 bool UndoRingBack(void* record);
 bool UndoRingForward(void* record);
+// The records kept, and record `index` of them counted from the oldest, read or (`write`)
+// rewritten in place: the palette found at start, arriving late, changes them all.
+int UndoRingCount();
+void UndoRing(int index, void* record, bool write);

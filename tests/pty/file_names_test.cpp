@@ -150,6 +150,7 @@ TEST(FileNamesPty, TheFileOfTheCommandLineIsRefusedAtOnceWhereF4ListsNoFile) {
     ptytest::PtyTerminal terminal;
     ptytest::StartOptions options;
     options.cwd = folder.path().string();
+    options.settle_startup = false;  // the tone is timed from the start
     auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(terminal.Start(PALEDIT_BINARY, {name}, options)) << terminal.error();
     // The open failure's tone comes first, then its window.

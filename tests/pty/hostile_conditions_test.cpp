@@ -170,15 +170,6 @@ class SilentTerminal {
   std::string output_;
 };
 
-// The guard against a terminal that answers nothing is paid once, whatever else would have
-// been asked after the palette (the modes): the first picture after one guard, not two.
-TEST(SilentTerminal, PaleditPaysTheGuardOnce) {
-  SilentTerminal terminal({PALEDIT_BINARY});
-  double seconds = terminal.SecondsUntil("Color (0) Black", std::chrono::seconds(20));
-  ASSERT_NE(terminal.output().find("Color (0) Black"), std::string::npos) << "no first picture";
-  EXPECT_LT(seconds, 8.0) << "two guards of 5 s were paid";
-}
-
 // palload says no within a second of a terminal that answers nothing.
 TEST(SilentTerminal, PalloadSaysNoWithinASecond) {
   SilentTerminal terminal({PALLOAD_BINARY, std::string(SAMPLES_DIR) + "/kitty.conf"});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -321,7 +322,78 @@ bool PtyTerminal::Start(const std::string& program, const std::vector<std::strin
   vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
   vterm_screen_reset(screen_, 1);
   for (int slot = 0; slot < 16; ++slot) SetSlotColor(slot, palette_[slot]);
+  if (options.settle_startup) SettleStartup();
   return true;
+}
+
+// The fence answered, and where colours were answered the proof's fence too; then the
+// program's set-back, which follows at once.
+void PtyTerminal::SettleStartup() {
+  auto deadline = After(1500);
+  auto answered = [&] {
+    int fences = osc4_queries_ > 0 && options_.answer_osc4_queries ? 2 : 1;
+    return fences_answered_ >= fences && delayed_.empty() && to_child_.empty();
+  };
+  while (!answered() && !eof_ && MsLeft(deadline) > 0) Pump(MsLeft(deadline));
+  if (answered()) WaitForQuiet(20, 500);
+}
+
+namespace {
+
+// The CSI replies `ESC [ ? ... final` in `bytes` whose final byte is one of `finals`, removed.
+int RemoveReplies(std::string* bytes, const char* finals) {
+  int removed = 0;
+  for (size_t at = bytes->find("\x1b[?"); at != std::string::npos; at = bytes->find("\x1b[?", at)) {
+    size_t end = at + 3;
+    while (end < bytes->size() && ((*bytes)[end] < 0x40 || (*bytes)[end] > 0x7e)) ++end;
+    if (end < bytes->size() && std::strchr(finals, (*bytes)[end]) != nullptr) {
+      bytes->erase(at, end + 1 - at);
+      ++removed;
+    } else {
+      at = end;
+    }
+  }
+  return removed;
+}
+
+}  // namespace
+
+void PtyTerminal::SendReplies(std::string bytes) {
+  if (!options_.answer_mode_reports) RemoveReplies(&bytes, "y");
+  std::string fences = bytes;
+  int fences_in = RemoveReplies(&fences, "c");
+  if (!options_.answer_device_attributes) {
+    bytes = fences;
+    fences_in = 0;
+  }
+  if (bytes.empty()) return;
+  fences_answered_ += fences_in;
+  if (options_.reply_delay_ms > 0 || !options_.replies_wait_for_text.empty()) {
+    delayed_.push_back(DelayedReply{After(options_.reply_delay_ms), std::move(bytes)});
+    return;
+  }
+  if (!replied_) screen_at_first_reply_ = ScreenText();
+  replied_ = true;
+  to_child_ += bytes;
+  FlushOutput();
+}
+
+// Once shown, the text has been seen: later replies wait for their delay alone.
+bool PtyTerminal::AwaitingText() {
+  if (awaited_text_seen_ || options_.replies_wait_for_text.empty()) return false;
+  awaited_text_seen_ = ScreenText().find(options_.replies_wait_for_text) != std::string::npos;
+  return !awaited_text_seen_;
+}
+
+void PtyTerminal::ReleaseDueReplies() {
+  if (!delayed_.empty() && AwaitingText()) return;
+  while (!delayed_.empty() && MsLeft(delayed_.front().due) == 0) {
+    if (!replied_) screen_at_first_reply_ = ScreenText();
+    replied_ = true;
+    to_child_ += delayed_.front().bytes;
+    delayed_.erase(delayed_.begin());
+  }
+  FlushOutput();
 }
 
 bool PtyTerminal::Send(const std::string& bytes, int timeout_ms) {
@@ -498,10 +570,17 @@ std::optional<termios> PtyTerminal::CurrentTermios() const {
 
 bool PtyTerminal::Pump(int timeout_ms) {
   if (master_ < 0 || eof_) return false;
+  ReleaseDueReplies();
   pollfd p{};
   p.fd = master_;
   p.events = POLLIN | (to_child_.empty() ? 0 : POLLOUT);
+  // Replies that wait for a text are released by the output that draws it, which wakes the poll.
+  if (!delayed_.empty() && !AwaitingText()) {
+    int due_ms = MsLeft(delayed_.front().due);
+    timeout_ms = timeout_ms < 0 ? due_ms : std::min(timeout_ms, due_ms);
+  }
   int r = poll(&p, 1, timeout_ms);
+  ReleaseDueReplies();
   if (r <= 0) return false;  // EINTR too: callers loop to their deadline
   if (p.revents & POLLOUT) FlushOutput();
   if (p.revents & (POLLIN | POLLHUP | POLLERR)) return ReadAvailable(p.revents & POLLHUP);
@@ -625,9 +704,9 @@ void PtyTerminal::FeedEmulator(const char* data, size_t len) {
   }
   // OnOutput and OnOsc appended to one buffer as libvterm met the sequences, so a program
   // that fences OSC 4 queries with CSI c gets the colours before the DA reply.
-  to_child_ += replies_;
-  replies_.clear();
-  FlushOutput();
+  std::string replies;
+  replies.swap(replies_);
+  SendReplies(std::move(replies));
 }
 
 void PtyTerminal::FlushOutput() {

@@ -8,6 +8,7 @@
 #include <vterm.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,18 @@ struct StartOptions {
   // which libvterm itself does not keep; false leaves their queries unanswered.
   std::array<Rgb, 3> default_colors = {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{0, 0, 0}};
   bool answer_default_color_queries = true;
+  // False leaves device attributes (CSI c) unanswered, and DECRQM's mode reports; with
+  // answer_osc4_queries false as well, the terminal answers nothing at all.
+  bool answer_device_attributes = true;
+  bool answer_mode_reports = true;
+  // Every reply is sent this long after the question it answers came: a slow link. Where
+  // `replies_wait_for_text` is given, not before the screen shows it either.
+  int reply_delay_ms = 0;
+  std::string replies_wait_for_text;
+  // Start returns once the program's start-up questions have had their answers and it has
+  // acted on them (the palette proof's colour set back), so that a test begins where the
+  // program knows its terminal; up to a bound, for a program that asks nothing.
+  bool settle_startup = true;
 };
 
 // One colour a program set with OSC 4, scaled to 8 bits per channel.
@@ -163,6 +176,9 @@ class PtyTerminal {
 
   // Raw output: bytes read from the pty in all, and those read since Start or the last Mark().
   size_t BytesReceived() const { return bytes_received_; }
+  // The screen as it was when the first reply went to the program, and whether one has.
+  bool Replied() const { return replied_; }
+  const std::string& ScreenAtFirstReply() const { return screen_at_first_reply_; }
   void Mark() { since_mark_.clear(); }
   const std::string& OutputSinceMark() const { return since_mark_; }
 
@@ -226,6 +242,19 @@ class PtyTerminal {
 
   std::string replies_;  // libvterm's replies and OSC 4 answers, in the order they arose
   std::string to_child_;
+  struct DelayedReply {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  std::vector<DelayedReply> delayed_;  // replies held back by reply_delay_ms, oldest first
+  void SendReplies(std::string bytes);
+  void ReleaseDueReplies();
+  bool AwaitingText();
+  bool awaited_text_seen_ = false;
+  void SettleStartup();
+  bool replied_ = false;
+  std::string screen_at_first_reply_;
+  int fences_answered_ = 0;
   size_t bytes_received_ = 0;
   std::string since_mark_;
 

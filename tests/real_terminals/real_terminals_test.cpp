@@ -870,7 +870,8 @@ TEST_P(RealTerminal, RunsTheChecksItPasses) {
                          << (step.frame_stays && !SlidersShowTheSample(now)
                                  ? ", with the sliders showing the sample's colour"
                                  : "")
-                         << "; before " << Describe(before) << "; now " << Describe(now);
+                         << "; before " << Describe(before) << "; now " << Describe(now)
+                         << "; start " << Describe(start);
       before = now;
     }
   }

@@ -36,11 +36,6 @@ constexpr platform::Keystroke kAltX = 0x2D00;  // F10's stand-in where the termi
 
 const char* startup_file = nullptr;
 
-bool Console() {
-  term::ColorMode mode = terminal.writer.mode();
-  return mode == term::ColorMode::kConsoleEscape || mode == term::ColorMode::kConsoleIoctl;
-}
-
 // After a stop, or whatever else the terminal went through meanwhile: its modes, the picture
 // and the palette as edited come back whole.
 void Resume() {
@@ -66,22 +61,6 @@ void Resume() {
   LeaveTerminal(code);
 }
 
-void TakeTerminalColor(int color, platform::Rgb8 reported) {
-  terminal.vga.dac[terminal.vga.palette_register[color]] = platform::ToRgb6(reported);
-  terminal.writer.AssumePalette(color, reported);
-}
-
-// A terminal that takes a size request (xterm's window operation 8) grows to hold the
-// picture, and gets its size back on the way out; one that does not shows the notice.
-void AskForRoom() {
-  struct winsize size = {};
-  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  if (size.ws_row >= platform::kScreenRows && size.ws_col >= platform::kScreenColumns) return;
-  std::string grow = term::WindowSizeRequest(std::max<int>(size.ws_row, platform::kScreenRows),
-                                             std::max<int>(size.ws_col, platform::kScreenColumns));
-  term::AddMode(grow.c_str(), term::WindowSizeRequest(size.ws_row, size.ws_col).c_str());
-}
-
 // Anything written to standard error would land in the middle of the picture.
 void SilenceStandardError() {
   if (!isatty(STDERR_FILENO)) return;
@@ -92,44 +71,12 @@ void SilenceStandardError() {
   close(null_device);
 }
 
-// What start-up learnt of the terminal, put to work: the colours it showed, how the picture
-// reaches it, and the modes it takes, each undone on every way out.
-void ApplyProfile(const term::TerminalProfile& profile) {
-  terminal.console_device = profile.console_device;
-  if (profile.console_device) term::SetSpeakerConsole(kOutput);
-  terminal.writer.AssumeConsoleMap(profile.console_map);
-  for (int color = 0; color < 16; ++color) {
-    int slot = platform::AnsiSlot(color);
-    if (profile.reported[slot]) {
-      TakeTerminalColor(color, profile.colors[slot]);
-    } else {
-      terminal.writer.AssumeUnreported(color, terminal.vga.ShownColor(color));
-    }
-  }
-  if (profile.palette_unknown) terminal.writer.ForgetPalette();
-  terminal.writer.SetMode(profile.color_mode);
-  terminal.writer.SetPassthrough(profile.palette_route);
-  terminal.writer.SetOsc4Pairs(profile.osc4_pairs);
-  terminal.decoder.SetAltAsEighthBit(profile.alt_as_eighth_bit);
-  terminal.alternate_screen = profile.alternate_screen;
-  if (profile.switch_on_meta_sends_escape) {
-    term::AddMode(term::kMetaSendsEscapeOn, term::kMetaSendsEscapeOff);
-  }
-  if (profile.alternate_screen_shown) {
-    terminal.alternate_screen_shown = true;
-    term::LeaveCursorToTheTerminal();
-  }
-  if (!Console()) AskForRoom();
-  if (profile.mouse == term::MouseReports::kMotion) {
-    term::AddMode(term::kMouseMotionReportsOn, term::kMouseMotionReportsOff);
-  } else if (profile.mouse == term::MouseReports::kPressesFirst) {
-    term::AddMode(term::kMouseReportsOn, term::kMouseReportsOff);
-  }
-  if (profile.autowrap_off) term::AddMode(term::kAutowrapOff, term::kAutowrapOn);
-  terminal.writer.SetShortForms(profile.short_forms);
-}
-
 }  // namespace
+
+bool Console() {
+  term::ColorMode mode = terminal.writer.mode();
+  return mode == term::ColorMode::kConsoleEscape || mode == term::ColorMode::kConsoleIoctl;
+}
 
 // Job control as full-screen programs do it: the terminal as it was found while stopped, the
 // shell's prompt below the picture.
@@ -188,6 +135,10 @@ namespace platform {
 
 const char* StartupFile() { return full_screen::startup_file; }
 
+void SetStartPaletteHandler(void (*handler)(uint16_t colors)) {
+  terminal.start_palette_handler = handler;
+}
+
 void SpeakerOn(uint16_t hertz) {
   Present();
   // The console's speaker where it is ours to use; otherwise the bell, whose pitch and
@@ -215,8 +166,7 @@ void Delay(uint16_t milliseconds) {
     term::WriteAll(kOutput, bell.data(), bell.size());
     terminal.console_bell_hertz = 0;
   }
-  struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) HandleSignals();
+  PauseReadingAhead(milliseconds);
 }
 
 uint32_t TimeOfDay() {
@@ -229,6 +179,7 @@ uint32_t TimeOfDay() {
 }
 
 void Exit(uint8_t code) {
+  AwaitModeAnswers();
   std::string parting = PartingText();
   if (terminal.too_small) LeaveBesideTheNotice(code, parting);
   // The last picture too, for its palette: the shell's screen comes back in it.
@@ -261,7 +212,9 @@ int term::RunFullScreen(const ProgramUsage& usage, const char* startup_file) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
-  ApplyProfile(term::ProbeTerminal(kInput, kOutput));
+  // What the terminal answers comes while the program runs: the first picture is drawn with
+  // what its kind and description say, and redrawn as the answers arrive.
+  ApplyProfile(term::ProbeTerminal(kInput, kOutput, /*ask_later=*/true));
   // The whole terminal is cleared, since the program draws only its top-left 80×25. The first
   // picture is the program's first screen, presented when it first waits.
   FitToWindow();

@@ -14,6 +14,8 @@
 #include "platform/terminal/codec/key_decoder.h"
 #include "platform/terminal/codec/screen_writer.h"
 #include "platform/terminal/codec/start_colors.h"
+#include "platform/terminal/codec/startup_exchange.h"
+#include "platform/terminal/system/terminal_profile.h"
 
 namespace full_screen {
 
@@ -44,6 +46,17 @@ struct Terminal {
   uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
   uint64_t presented_ms = 0;        // when the picture last went out
   bool waited_since_read = false;   // for input, since input was last read
+
+  // Start-up: what was learnt before the first picture, the questions still out, and what of
+  // their answers has been put to work.
+  term::TerminalProfile profile;
+  term::StartupExchange startup;
+  bool color_taken[16] = {};
+  bool modes_taken = false, meta_switched = false, mouse_on = false;
+  bool picture_changed = false;          // the answers changed what the picture looks like
+  bool palette_answers_waiting = false;  // to be put to work at the next wait for a key
+  uint16_t start_colors_found = 0;  // colours the program's start palette gained, bit i colour i
+  void (*start_palette_handler)(uint16_t colors) = nullptr;
 };
 extern Terminal terminal;
 
@@ -61,8 +74,24 @@ std::string PartingText();
 // terminal_keys.cpp
 // The keys the terminal's description names, for the decoder.
 void DefineTerminfoKeys();
+// Waits, reading the terminal ahead meanwhile.
+void PauseReadingAhead(int milliseconds);
+// Waits a moment, on the way out, for the answers to the modes' and the proof's questions.
+void AwaitModeAnswers();
+
+// terminal_startup.cpp
+// What start-up learnt before the first picture, put to work; the questions left are asked.
+void ApplyProfile(const term::TerminalProfile& profile);
+// The terminal's replies that the decoder set aside, and the time, for the questions still out.
+void TakeStartupReplies(uint64_t now_ms);
+// ms until the start-up's guard, for a wait; -1 for none.
+int MsUntilStartupGuard(uint64_t now_ms);
+// The palette's answers put to work, and the program told of a start palette that arrived,
+// where it asked to be told.
+void TellStartPalette();
 
 // terminal.cpp
+bool Console();
 // Acts on what the signal handlers noted.
 void HandleSignals();
 void Suspend();

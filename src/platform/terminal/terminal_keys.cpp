@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <string.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/terminal/system/kept_keys.h"
@@ -84,11 +85,47 @@ void CollectKeys(bool input_ready = false) {
       terminal.decoder.Tick(looked_ms);
     }
     TakeDecodedKeys();
+    TakeStartupReplies(looked_ms);
     if (reading != Reading::kFull) return;
   }
 }
 
 }  // namespace
+
+// A pause (a tone's length) that reads ahead meanwhile: the terminal's answers are taken as
+// they come, and the palette proof's colour set back at once.
+void PauseReadingAhead(int milliseconds) {
+  uint64_t end_ms = term::NowMs() + static_cast<uint64_t>(milliseconds);
+  for (uint64_t now_ms = term::NowMs(); now_ms < end_ms; now_ms = term::NowMs()) {
+    int left_ms = static_cast<int>(end_ms - now_ms);
+    if (terminal.keys.size() >= kMaxQueuedKeys) {
+      // The queue is full: what waits stays in the terminal's buffer.
+      struct timespec pause = {left_ms / 1000, (left_ms % 1000) * 1000000L};
+      nanosleep(&pause, nullptr);
+      HandleSignals();
+      continue;
+    }
+    if (WaitForInput(left_ms)) CollectKeys(true);
+  }
+}
+
+// On the way out, how the terminal keeps its screens decides where the picture and the cursor
+// are left, and the palette proof's colour must be set back: a program that quits before the
+// terminal has answered waits a moment for it, no more.
+void AwaitModeAnswers() {
+  constexpr uint64_t kMostMs = 100;
+  if (!terminal.startup.Started()) return;
+  uint64_t end_ms = term::NowMs() + kMostMs;
+  CollectKeys();
+  while (!terminal.startup.ModesSettled() || terminal.startup.ProofPending()) {
+    uint64_t now_ms = term::NowMs();
+    if (now_ms >= end_ms) break;
+    CollectKeys(WaitForInput(static_cast<int>(end_ms - now_ms)));
+  }
+  std::string back;
+  terminal.startup.AbandonProof(&back);
+  term::WriteAll(kOutput, back.data(), back.size());
+}
 
 // Standard key capabilities, and the extended ones that xterm's descriptions give Ctrl-arrows.
 void DefineTerminfoKeys() {
@@ -132,14 +169,21 @@ bool WaitForKeystrokeOrMouse(MouseReport* report) {
   // Keys already waiting come before the picture: it goes out once they are taken, and once
   // a frame while they keep coming, so that a long stream of keys is not slowed by pictures
   // no one sees.
+  TellStartPalette();
   if (terminal.keys.empty() || term::NowMs() - terminal.presented_ms >= kFrameMs) Present();
   // Nothing was waiting when it was last looked for: the wait comes first.
   while (terminal.keys.empty()) {
-    int pause_ms = terminal.decoder.MsUntilDeadline(term::NowMs());
+    uint64_t now_ms = term::NowMs();
+    int pause_ms = terminal.decoder.MsUntilDeadline(now_ms);
     if (pause_ms >= 0 && !terminal.waited_since_read) pause_ms = term::kEscapePauseMs;
+    int guard_ms = MsUntilStartupGuard(now_ms);
+    if (guard_ms >= 0 && (pause_ms < 0 || guard_ms < pause_ms)) pause_ms = guard_ms;
     bool input_ready = WaitForInput(pause_ms);
     terminal.waited_since_read = true;
     CollectKeys(input_ready);
+    // An answer that came meanwhile shows at once, in the colours and mode it says.
+    TellStartPalette();
+    if (terminal.picture_changed && terminal.keys.empty()) Present();
   }
   if (!terminal.keys.front().is_mouse) return false;
   *report = terminal.keys.front().mouse;
@@ -159,9 +203,18 @@ Keystroke ReadKeystroke() {
 }
 
 // What was typed before now is gone, as from the BIOS's buffer, the key half read with it.
+// While start-up's questions are still out, the terminal's answers may be among them: what is
+// waiting is read instead, and only its keys are dropped.
 void FlushTypeAhead() {
-  tcflush(full_screen::kInput, TCIFLUSH);
-  terminal.decoder.Discard();
+  if (terminal.startup.Started() && !terminal.startup.Complete()) {
+    CollectKeys();
+    term::Input dropped;
+    while (terminal.decoder.NextInput(&dropped)) {
+    }
+  } else {
+    tcflush(full_screen::kInput, TCIFLUSH);
+    terminal.decoder.Discard();
+  }
   terminal.keys.clear();
 }
 

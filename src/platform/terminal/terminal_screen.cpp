@@ -48,6 +48,7 @@ term::CursorView Cursor() {
 // Everything the program drew since the last time goes out in one write.
 void Present() {
   terminal.presented_ms = term::NowMs();
+  terminal.picture_changed = false;
   if (terminal.too_small) {
     term::WriteAll(kOutput, terminal.notice.data(), terminal.notice.size());
     terminal.notice.clear();

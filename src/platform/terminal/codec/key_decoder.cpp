@@ -11,6 +11,8 @@ constexpr platform::Keystroke kBackspace = 0x0E08;
 constexpr platform::Keystroke kTab = 0x0F09;
 constexpr platform::Keystroke kShiftTab = 0x0F00;
 constexpr size_t kMaxParams = 15;  // longer parameter strings are no key any terminal sends
+constexpr size_t kMaxReply = 80;   // longer than any reply that start-up asks for
+constexpr size_t kMaxReplies = 64;
 
 // Scan code of the US-keyboard key for each printable ASCII character 20h..7Eh; a shifted
 // character shares its key's code.
@@ -302,6 +304,19 @@ bool KeyDecoder::NextInput(Input* input) {
   return true;
 }
 
+// Where no one takes them (a program that asked nothing), the oldest give way.
+void KeyDecoder::KeepReply(std::string reply) {
+  if (replies_.size() == kMaxReplies) replies_.pop_front();
+  replies_.push_back(std::move(reply));
+}
+
+bool KeyDecoder::NextReply(std::string* reply) {
+  if (replies_.empty()) return false;
+  *reply = std::move(replies_.front());
+  replies_.pop_front();
+  return true;
+}
+
 int KeyDecoder::MsUntilDeadline(uint64_t now_ms) const {
   if (state_ == State::kGround && match_.empty()) return -1;
   uint64_t deadline = last_byte_ms_ + kEscapePauseMs;
@@ -342,6 +357,7 @@ void KeyDecoder::Step(uint8_t byte) {
       return;
     case State::kStringEscape:
       state_ = State::kGround;
+      FinishString();
       if (byte == '\\') return;  // ESC \ is the string terminator
       // Any other ESC ends the string and starts something of its own.
       state_ = State::kEscape;
@@ -396,6 +412,7 @@ void KeyDecoder::AfterEscape(uint8_t byte) {
       state_ = State::kString;
       introducer_ = byte;
       string_empty_ = true;
+      reply_.clear();
       return;
   }
   int alt = AltKey(byte);
@@ -411,11 +428,14 @@ void KeyDecoder::AfterEscape(uint8_t byte) {
 void KeyDecoder::StartParameters(State state) {
   state_ = state;
   params_.clear();
+  reply_.clear();
   intermediate_ = false;
   malformed_ = false;
 }
 
 void KeyDecoder::Csi(uint8_t byte) {
+  // Replies are longer than any key: their bytes are kept apart from the parameters.
+  if (byte >= 0x20 && byte <= 0x3F && reply_.size() < kMaxReply) reply_ += static_cast<char>(byte);
   if (byte >= 0x30 && byte <= 0x3F) {  // parameter byte
     if (params_.size() >= kMaxParams) {
       malformed_ = true;
@@ -445,6 +465,12 @@ void KeyDecoder::Csi(uint8_t byte) {
 
 void KeyDecoder::FinishCsi(uint8_t final_byte) {
   state_ = State::kGround;
+  if (!reply_.empty() && reply_[0] == '?') {
+    // Device attributes (the fence) and DECRQM's mode reports; no key begins with '?'.
+    bool mode_report = final_byte == 'y' && reply_.back() == '$';
+    if (final_byte == 'c' || mode_report) KeepReply("\x1b[" + reply_ + char(final_byte));
+    return;
+  }
   if (malformed_ || intermediate_) return;
   if (final_byte == 'M' && params_.empty()) {
     // ESC [ M b x y: an X10 mouse report, three raw bytes follow.
@@ -588,9 +614,14 @@ void KeyDecoder::FinishSs3(uint8_t final_byte) {
   if (id != kNoKey) Push(ExtendedKey(id, modifiers));
 }
 
+void KeyDecoder::FinishString() {
+  if (introducer_ == ']' && !string_empty_) KeepReply("\x1b]" + reply_ + '\a');
+}
+
 void KeyDecoder::String(uint8_t byte) {
   if (byte == 0x07) {  // BEL, xterm's short terminator
     state_ = State::kGround;
+    FinishString();
   } else if (byte == 0x1B) {
     if (string_empty_) {
       // ESC ] ESC cannot be a reply: it was Alt-] and then a new ESC.
@@ -601,6 +632,7 @@ void KeyDecoder::String(uint8_t byte) {
     }
   } else {
     string_empty_ = false;
+    if (reply_.size() < kMaxReply) reply_ += static_cast<char>(byte);
   }
 }
 
@@ -631,6 +663,7 @@ void KeyDecoder::Abandon() {
   switch (state_) {
     case State::kEscape:
     case State::kStringEscape:  // the string is over; the ESC stood alone
+      FinishString();
       Push(kEscapeKey);
       break;
     case State::kCsi:

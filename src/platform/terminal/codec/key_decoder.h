@@ -34,6 +34,9 @@ struct Input {
 //  - ESC [, ESC O, ESC ], ESC P, ESC _ and ESC ^ with nothing after them in time are Alt-[,
 //    Alt-O, Alt-], Alt-P, Alt-minus and Alt-6; anything else unfinished when time runs out is
 //    dropped.
+//  - A terminal's replies (OSC strings `ESC ] ... BEL`, and the CSI answers `ESC [ ? ... c` and
+//    `ESC [ ? ... $ y`) are no keys: they are kept, each whole and with BEL as its end, for
+//    NextReply.
 //  - With several modifiers Alt wins over Ctrl, and Ctrl over Shift.
 //  - 00h (Ctrl-Space, Ctrl-@) is 0300h, the BIOS code of Ctrl-2.
 //  - Mouse reports come as SGR (ESC [ < b ; x ; y M or m), urxvt (ESC [ b ; x ; y M) or X10
@@ -57,10 +60,13 @@ class KeyDecoder {
   bool Next(
       platform::Keystroke* key);  // pop the oldest decoded keystroke, passing over mouse reports
   bool NextInput(Input* input);   // pop the oldest keystroke or mouse report
+  // Pops the oldest reply the terminal sent; false when none waits.
+  bool NextReply(std::string* reply);
   // ms the caller may block in poll() before it must look again and call Tick(); -1 when
   // nothing is pending
   int MsUntilDeadline(uint64_t now_ms) const;
   // Forgets the decoded keys and the key being read; a flushed keyboard keeps no half key.
+  // Replies already whole are kept: they were no keys.
   void Discard();
 
  private:
@@ -92,6 +98,8 @@ class KeyDecoder {
   void FinishCsi(uint8_t final_byte);
   void FinishSs3(uint8_t final_byte);
   void Abandon();
+  void FinishString();
+  void KeepReply(std::string reply);
   void StartParameters(State state);
   void Push(platform::Keystroke key) { inputs_.push_back(Input{false, key, {}}); }
   void FinishX10Mouse();
@@ -104,6 +112,8 @@ class KeyDecoder {
   bool malformed_ = false;     // more parameter bytes than any key has
   uint8_t introducer_ = 0;     // the byte after ESC that opened an OSC/DCS/APC/PM string
   bool string_empty_ = false;
+  std::string reply_;  // the bytes after the introducer of a string or CSI that may be a reply
+  std::deque<std::string> replies_;
   int remaining_ = 0;          // bytes still owed to a mouse report or UTF-8 character
   uint8_t x10_mouse_[3] = {};  // an X10 report's button and position bytes, as they come
   uint8_t pressed_button_ = platform::kLeftButton;  // what an older form's release lets go

@@ -152,7 +152,7 @@ void ScreenWriter::AppendPaletteChanges(const platform::VgaModel& vga, std::stri
   int slots[16];
   platform::Rgb8 colors[16];
   int changed = 0;
-  for (int color = 0; color < 16; ++color) {
+  for (int color = 0; color < 16 && !palette_held_; ++color) {
     platform::Rgb6 shown = vga.ShownColor(color);
     if (palette_known_[color] && palette_shown_[color] == shown) continue;
     palette_known_[color] = true;

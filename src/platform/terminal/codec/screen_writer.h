@@ -73,6 +73,10 @@ class ScreenWriter {
     shown_rows_ = rows < platform::kScreenRows ? platform::kScreenRows - 1 : platform::kScreenRows;
     terminal_columns_ = columns;
   }
+  // Until the terminal's own colours are known, nothing of the palette is sent: cells name
+  // its slots (kOsc4Palette), which show the terminal's colours as they are.
+  void HoldPalette(bool held) { palette_held_ = held; }
+  bool palette_held() const { return palette_held_; }
   // The terminal's palette is unknown: the next Present sends every colour.
   void ForgetPalette() {
     for (bool& known : palette_known_) known = false;
@@ -184,6 +188,7 @@ class ScreenWriter {
   ShortForms forms_;
   Passthrough passthrough_ = Passthrough::kNone;
   bool osc4_pairs_ = false;
+  bool palette_held_ = false;
   int terminal_rows_ = platform::kScreenRows, terminal_columns_ = platform::kScreenColumns;
   int shown_rows_ = platform::kScreenRows;  // of the picture
   bool screen_known_ = false;

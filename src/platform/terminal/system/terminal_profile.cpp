@@ -40,7 +40,7 @@ void TakeConsoleMap(TerminalProfile* profile) {
 }
 
 // OSC 4 only where the terminal was seen to take a change; the console is never asked.
-void FindColorMode(int in_fd, int out_fd, TerminalProfile* profile) {
+void FindColorMode(int in_fd, int out_fd, TerminalProfile* profile, bool ask_later) {
   switch (FindPaletteAccess(in_fd)) {
     case PaletteAccess::kConsoleDevice:
       profile->console_device = true;
@@ -63,6 +63,12 @@ void FindColorMode(int in_fd, int out_fd, TerminalProfile* profile) {
       return;
     case PaletteAccess::kOsc4:
       break;
+  }
+  if (ask_later) {
+    profile->ask_palette_later = true;
+    profile->osc4_pairs = TakesOsc4Pairs();
+    profile->color_mode = ColorMode::kOsc4Palette;
+    return;
   }
   PaletteProof proof = ProvePalette(in_fd, out_fd, kReplyDeadlineMs);
   profile->answers_fence = proof.answers_fence;
@@ -100,14 +106,23 @@ bool WantsMouseReports(bool console_device) {
   return !console_device || access("/dev/gpmctl", F_OK) == 0;
 }
 
-// The terminal's modes that decide what the program asks of it, in one exchange: xterm's
-// meta-sends-escape, the alternate screen, which a terminal may list and still not show,
-// and, where the mouse is to report, its motion reports.
+// The terminal's modes that decide what the program asks of it: xterm's meta-sends-escape,
+// the alternate screen, which a terminal may list and still not show, and, where the mouse
+// is to report, its motion reports.
+int ModesToAsk(bool mouse, int modes[3]) {
+  int count = 0;
+  modes[count++] = kMetaSendsEscapeMode;
+  if (AlternateScreenIs1049()) modes[count++] = kAlternateScreenMode;
+  if (mouse) modes[count++] = kMouseMotionMode;
+  return count;
+}
+
+// The modes in one exchange.
 TerminalReplies AskModes(int in_fd, int out_fd, bool mouse) {
   std::string questions;
-  AppendModeRequest(kMetaSendsEscapeMode, &questions);
-  if (AlternateScreenIs1049()) AppendModeRequest(kAlternateScreenMode, &questions);
-  if (mouse) AppendModeRequest(kMouseMotionMode, &questions);
+  int modes[3];
+  int count = ModesToAsk(mouse, modes);
+  for (int i = 0; i < count; ++i) AppendModeRequest(modes[i], &questions);
   TerminalReplies replies;
   AskTerminal(in_fd, out_fd, questions + kFence, kReplyDeadlineMs, &replies);
   return replies;
@@ -127,40 +142,52 @@ ShortForms ShortFormsFromTerminfo() {
   return forms;
 }
 
-TerminalProfile ProbeTerminal(int in_fd, int out_fd) {
+void TakeModeReports(int meta, int alternate, int motion, TerminalProfile* profile) {
+  // xterm sends Alt with a letter as an 8-bit character unless its meta-sends-escape mode
+  // is on: on while the program runs and put back as found; a terminal that does not say
+  // how it has it is left as it is. Then an accented letter is the letter again, as typed
+  // into a file name; a multiplexer answers for itself, not for the terminal whose keys it
+  // hands on.
+  profile->switch_on_meta_sends_escape = meta == kModeReset;
+  bool alt_comes_as_escape = meta == kModeSet || meta == kModeReset || meta == kModePermanentlySet;
+  if (alt_comes_as_escape && FindMultiplexer() == Multiplexer::kNone) {
+    profile->alt_as_eighth_bit = false;
+  }
+  profile->alternate_screen_shown = alternate == kModeSet || alternate == kModePermanentlySet;
+  if (profile->wants_mouse) {
+    profile->mouse = motion == kModeSet || motion == kModeReset ? MouseReports::kMotion
+                                                                : MouseReports::kPressesFirst;
+  }
+}
+
+TerminalProfile ProbeTerminal(int in_fd, int out_fd, bool ask_later) {
   TerminalProfile profile;
+  ask_later = ask_later && FindMultiplexer() == Multiplexer::kNone;
   profile.alt_as_eighth_bit = SendsAltAsEighthBit();
-  FindColorMode(in_fd, out_fd, &profile);
+  profile.direct_mode = DirectColorMode();
+  FindColorMode(in_fd, out_fd, &profile, ask_later);
   profile.alternate_screen = terminfo::String("smcup") && terminfo::String("rmcup");
-  bool mouse = WantsMouseReports(profile.console_device);
-  int motion_report = 0;
-  // A terminal that let the palette's questions go unanswered is not asked again: its guard
-  // is paid once.
-  if (!Console(profile.color_mode) && profile.answers_fence) {
-    TerminalReplies modes = AskModes(in_fd, out_fd, mouse);
-    motion_report = modes.ModeReport(kMouseMotionMode);
-    // xterm sends Alt with a letter as an 8-bit character unless its meta-sends-escape mode
-    // is on: on while the program runs and put back as found; a terminal that does not say
-    // how it has it is left as it is. Then an accented letter is the letter again, as typed
-    // into a file name; a multiplexer answers for itself, not for the terminal whose keys it
-    // hands on.
-    int meta = modes.ModeReport(kMetaSendsEscapeMode);
-    profile.switch_on_meta_sends_escape = meta == kModeReset;
-    bool alt_comes_as_escape =
-        meta == kModeSet || meta == kModeReset || meta == kModePermanentlySet;
-    if (alt_comes_as_escape && FindMultiplexer() == Multiplexer::kNone) {
-      profile.alt_as_eighth_bit = false;
-    }
-    int alternate = modes.ModeReport(kAlternateScreenMode);
-    profile.alternate_screen_shown = alternate == kModeSet || alternate == kModePermanentlySet;
-  }
-  if (mouse) {
-    profile.mouse = motion_report == kModeSet || motion_report == kModeReset
-                        ? MouseReports::kMotion
-                        : MouseReports::kPressesFirst;
-  }
+  profile.wants_mouse = WantsMouseReports(profile.console_device);
   profile.autowrap_off = terminfo::Flag("am") && !terminfo::Flag("xenl");
   profile.short_forms = ShortFormsFromTerminfo();
+  if (Console(profile.color_mode)) {
+    TakeModeReports(-1, -1, -1, &profile);
+    return profile;
+  }
+  if (ask_later) {
+    profile.ask_later = true;
+    profile.later_mode_count = ModesToAsk(profile.wants_mouse, profile.later_modes);
+    return profile;
+  }
+  // A terminal that let the palette's questions go unanswered is not asked again: its guard
+  // is paid once.
+  if (!profile.answers_fence) {
+    TakeModeReports(-1, -1, -1, &profile);
+    return profile;
+  }
+  TerminalReplies modes = AskModes(in_fd, out_fd, profile.wants_mouse);
+  TakeModeReports(modes.ModeReport(kMetaSendsEscapeMode), modes.ModeReport(kAlternateScreenMode),
+                  modes.ModeReport(kMouseMotionMode), &profile);
   return profile;
 }
 

@@ -36,6 +36,16 @@ struct TerminalProfile {
   // The terminal answered the palette's questions' fences in time, and so is asked its modes.
   bool answers_fence = true;
 
+  // The questions left to a StartupExchange, asked while the program runs: the palette's
+  // (`color_mode` is then kOsc4Palette with the palette held until the answers say) and the
+  // modes'. `direct_mode`: the mode for a terminal whose palette cannot be set.
+  bool ask_later = false;
+  bool ask_palette_later = false;
+  int later_modes[3] = {};
+  int later_mode_count = 0;
+  ColorMode direct_mode = ColorMode::kTrueColor;
+  bool wants_mouse = false;
+
   // terminfo names an alternate screen; `alternate_screen_shown`: the terminal says it shows
   // it, so leaving it puts the shell's screen and cursor back.
   bool alternate_screen = false;
@@ -54,7 +64,12 @@ struct TerminalProfile {
 
 // Asks the terminal read on `in_fd` and written on `out_fd`, which must be in raw mode with
 // nothing else reading it; the console is never asked anything, it would print the question.
-TerminalProfile ProbeTerminal(int in_fd, int out_fd);
+// With `ask_later`, a terminal that is no multiplexer's (which answer at once, for themselves)
+// is asked nothing here: its questions are listed in the profile instead.
+TerminalProfile ProbeTerminal(int in_fd, int out_fd, bool ask_later = false);
+// What the terminal reported of its modes (DECRPM values, -1 where it did not say), into
+// `profile`: Alt's form, the alternate screen, the mouse's reports.
+void TakeModeReports(int meta, int alternate, int motion, TerminalProfile* profile);
 
 // What the terminal that TERM names promises; nothing where TERM has no description.
 ShortForms ShortFormsFromTerminfo();

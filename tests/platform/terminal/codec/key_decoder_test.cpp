@@ -344,6 +344,30 @@ TEST(KeyDecoderTest, RepliesAndUnknownSequencesAreSwallowed) {
   });
 }
 
+// The replies that start-up waits for are handed on whole, each ended by BEL, whatever
+// ended it, and however long; the keys around them stay keys; other strings and CSI answers
+// (a cursor report, secondary attributes) are no replies of these.
+TEST(KeyDecoderTest, RepliesAreSetAsideWholeAmongKeys) {
+  const std::string attributes = ESC "[?64;1;2;6;9;15;16;17;18;21;22;28c";  // xterm's, long
+  KeyDecoder decoder;
+  Feed(&decoder,
+       "a" ESC "]4;1;rgb:aaaa/0000/0000" ESC "\\" ESC "[?1036;2$y" + attributes +
+           ESC "[>41;320;0c" ESC "[12;40R" ESC "P1$r0m" ESC "\\" ESC
+               "]4;2;rgb:0/a/0\a"
+               "b",
+       0);
+  decoder.Tick(1000);
+  std::vector<std::string> replies;
+  std::string reply;
+  while (decoder.NextReply(&reply)) replies.push_back(reply);
+  EXPECT_EQ(replies, (std::vector<std::string>{ESC "]4;1;rgb:aaaa/0000/0000\a", ESC "[?1036;2$y",
+                                               attributes, ESC "]4;2;rgb:0/a/0\a"}));
+  Keystroke key;
+  std::vector<Keystroke> keys;
+  while (decoder.Next(&key)) keys.push_back(key);
+  EXPECT_EQ(Hex(keys), Hex({0x1E61, 0x3062}));
+}
+
 // Keys and mouse reports in the order they came, as "key 2C7A" or "press 0 4,9" (button,
 // 0-based row and column).
 std::string Inputs(const std::string& bytes) {
