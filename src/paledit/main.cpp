@@ -70,6 +70,10 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
       *startup = "/proc/self/fd/" + std::to_string(memory);
       // Alt-W writes the edited colours back into a theme; a picture has no place for them.
       if (!from_picture) paledit::WriteBackInto(file, theme, format);
+      // Its own text, background and cursor colours too, edited beside the 16.
+      if (theme.has_foreground) term::StartWithDefaultColor(0, theme.foreground);
+      if (theme.has_background) term::StartWithDefaultColor(1, theme.background);
+      if (theme.has_cursor) term::StartWithDefaultColor(2, theme.cursor);
     }
     return term::kRunProgram;
   }
