@@ -82,7 +82,15 @@ void ApplyDefaults() {
 }
 
 void ApplyEntry(int i) {
-  if (IsDefaultColor(i)) return ApplyDefaults();
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  if (IsDefaultColor(i)) {
+    const Pal_rec& entry = SelectedEntry(i);
+    if (default_known[i - kFirstDefaultColor]) {
+      SetDefaultColor(i - kFirstDefaultColor, entry.r, entry.g, entry.b);
+    }
+    return;
+  }
+#endif
   written_colors = static_cast<uint16_t>(written_colors | 1u << i);
   const Pal_rec& entry = work_pal[i];
   SetPalReg(static_cast<int16_t>(i), entry.dac_reg);

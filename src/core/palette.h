@@ -47,7 +47,8 @@ void CapturePalette();
 // hardware; a colour the program has written since (a file, an edit) keeps what it wrote,
 // which goes back to the hardware. Returns the colours that work_pal took.
 uint16_t RecapturePalette(uint16_t colors);
-// Writes work_pal entry i to the hardware: its palette register, then its DAC register.
+// Writes work_pal entry i to the hardware: its palette register, then its DAC register; or,
+// for colour 16 and on, that one of the terminal's own colours.
 void ApplyEntry(int i);
 // Makes `table` the current palette: each entry goes to the hardware and then into work_pal.
 void ApplyTable(const Pal_table& table);

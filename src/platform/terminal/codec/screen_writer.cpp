@@ -72,9 +72,12 @@ void ScreenWriter::AppendUnchangedResets(const platform::VgaModel& vga, std::str
 }
 
 void ScreenWriter::AssumeDefaultColor(int which, platform::Rgb8 reported) {
-  default_known_[which] = default_reported_[which] = true;
-  default_start_[which] = reported;
+  default_known_[which] = true;
   default_shown_[which] = platform::ToRgb6(reported);
+  // A colour started with (a theme's) keeps its own eight bits.
+  if (default_started_[which]) return;
+  default_reported_[which] = true;
+  default_start_[which] = reported;
 }
 
 void ScreenWriter::WantDefaultColor(int which, platform::Rgb6 color) {
@@ -83,7 +86,7 @@ void ScreenWriter::WantDefaultColor(int which, platform::Rgb6 color) {
 }
 
 void ScreenWriter::StartDefaultColor(int which, platform::Rgb8 color) {
-  default_reported_[which] = true;
+  default_reported_[which] = default_started_[which] = true;
   default_start_[which] = color;
   WantDefaultColor(which, platform::ToRgb6(color));
 }
@@ -197,9 +200,16 @@ void ScreenWriter::AppendPaletteChanges(const platform::VgaModel& vga, std::stri
     }
     default_known_[which] = true;
     default_shown_[which] = wish;
-    bool as_reported = default_reported_[which] && platform::ToRgb6(default_start_[which]) == wish;
-    AppendDefaultColor(kDefaults[which],
-                       as_reported ? default_start_[which] : platform::ToRgb8(wish), &sets);
+    // A component still as it started keeps the eight bits it started with.
+    platform::Rgb8 eight = platform::ToRgb8(wish);
+    if (default_reported_[which]) {
+      const platform::Rgb8& start = default_start_[which];
+      const platform::Rgb6 start6 = platform::ToRgb6(start);
+      if (start6.red == wish.red) eight.red = start.red;
+      if (start6.green == wish.green) eight.green = start.green;
+      if (start6.blue == wish.blue) eight.blue = start.blue;
+    }
+    AppendDefaultColor(kDefaults[which], eight, &sets);
   }
   if (!sets.empty()) {
     // xterm redraws the cells of a changed slot only once a byte after the set arrives: a

@@ -210,6 +210,7 @@ class ScreenWriter {
   Look shown_[platform::kScreenRows][platform::kScreenColumns];
   const OwnColorCells* own_ = nullptr;
   bool default_known_[3] = {}, default_wanted_[3] = {}, default_reported_[3] = {};
+  bool default_started_[3] = {};
   platform::Rgb6 default_shown_[3] = {}, default_wish_[3] = {};
   platform::Rgb8 default_start_[3] = {};  // as reported or started with
   bool palette_known_[16] = {};
