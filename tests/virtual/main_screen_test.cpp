@@ -534,3 +534,29 @@ TEST_F(OwnColorsTest, AltOSelectsThemAndTheEditingKeysActOnThem) {
   EXPECT_EQ(cur_color, 1) << "back to the colour it came from";
   EXPECT_EQ(marker_col, 12);
 }
+
+// The contrast page shows the terminal's own text on its own background beside the 256 pairs,
+// in those colours, where the terminal said both.
+TEST_F(OwnColorsTest, TheContrastPageShowsTheTerminalsOwnPair) {
+  const platform::Keystroke kAltK = keys::Extended(0x25);
+  struct Case {
+    platform::Rgb6 text, background;
+    bool text_known;
+    const char* shown;  // from column 55
+  };
+  const Case cases[] = {
+      {{63, 63, 63}, {0, 0, 0}, true, "  21.0:1"},
+      {{21, 21, 21}, {21, 21, 21}, true, "\x13 1.0:1 "},
+      {{63, 63, 63}, {0, 0, 0}, false, "        "},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    pc().default_colors[0] = c.text;
+    pc().default_colors[1] = c.background;
+    pc().default_known[0] = c.text_known;
+    RunPaledit({kAltK});
+    EXPECT_EQ(pc().TextAt(19, 55, 8), c.shown);
+    EXPECT_EQ(pc().TextAt(19, 7, 10), c.text_known ? "The termin" : "          ");
+    EXPECT_EQ(pc().own_colors[18][10], c.text_known) << "in the terminal's own colours";
+  }
+}
