@@ -18,7 +18,10 @@ set(PALEDIT_DOS_COMPILE_OPTIONS
   # Each function and table in a section of its own, so that the link keeps only those used.
   -ffunction-sections -fdata-sections
   # A PC has no default text, background or cursor colours of a terminal.
-  -DPALEDIT_NO_DEFAULT_COLORS)
+  -DPALEDIT_NO_DEFAULT_COLORS
+  # A switch as compares: its table of 16-bit addresses, one for every scan code between the
+  # least and the greatest, took more of the segment than the compares do.
+  -fno-jump-tables)
 
 # A static library of 16-bit objects. The hosted build's own options (sanitizers among them)
 # are replaced, not added to: these objects run in real mode without a C library.

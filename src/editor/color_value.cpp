@@ -76,7 +76,7 @@ bool ColorValueDialog(int color) {
   {
     OpenLineDialog(
         window, 44, kValueLength,
-        ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(color_names[color]) + " ");
+        ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(ColorName(color).text) + " ");
   }
   ShortStr text;
   bool escaped;

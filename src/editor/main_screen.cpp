@@ -690,7 +690,7 @@ void DrawSample(int c) {
   FillAt(26, ' ', 8, 31, kTextAttr);
 #endif
   for (int row = 10; row <= 13; ++row) FillAt(60, kBlock[0], row, 10, static_cast<uint8_t>(c));
-  WriteAt(ShortStr("Color (") + LongToStr(cur_color) + ") " + color_names[c] + " ", 8, 31,
+  WriteAt(ShortStr("Color (") + LongToStr(cur_color) + ") " + ColorName(c).text + " ", 8, 31,
           kTextAttr);
 }
 

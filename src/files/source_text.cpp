@@ -36,7 +36,10 @@ int BuildSourceText(const Pal_table& table, uint8_t* bytes, int capacity) {
   for (int i = 0; i < 16; ++i) {
     text.Add("        (dac_reg:");
     // The labels of the default palette, whatever DAC register the entry uses.
-    text.Add(dac_labels[i]);
+    const int label = default_dac_index[i];
+    const char digits[3] = {label < 10 ? ' ' : static_cast<char>('0' + label / 10),
+                            static_cast<char>('0' + label % 10), '\0'};
+    text.Add(digits);
     text.Add("; r:$");
     text.AddHex(table[i].r);
     text.Add("; g:$");
@@ -44,7 +47,7 @@ int BuildSourceText(const Pal_table& table, uint8_t* bytes, int capacity) {
     text.Add("; b:$");
     text.AddHex(table[i].b);
     text.Add(kElementEnd[i == 15]);
-    text.Add(color_names[i]);
+    text.Add(ColorName(i).text);
     text.Add(" }\n");
   }
   text.Add("        );");

@@ -17,8 +17,8 @@ namespace {
 // Relative luminance plus WCAG's 0.05 for the light around the screen, times 10^13: the
 // weights 0.2126, 0.7152 and 0.0722 are exact in ten-thousandths.
 uint64_t LitLuminance(const Pal_rec& color) {
-  return 2126ull * linear_light[color.r & 63] + 7152ull * linear_light[color.g & 63] +
-         722ull * linear_light[color.b & 63] + 500000000000ull;
+  return 2126ull * LinearLight(color.r) + 7152ull * LinearLight(color.g) +
+         722ull * LinearLight(color.b) + 500000000000ull;
 }
 
 constexpr uint8_t kTextAttr = 0x07;
