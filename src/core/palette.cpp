@@ -1,5 +1,6 @@
 #include "core/palette.h"
 
+#include "kit/far_data.h"
 #include "kit/palette_hardware.h"
 
 Pal_table work_pal;
@@ -11,15 +12,20 @@ namespace {
 uint16_t written_colors;
 }  // namespace
 
-const char* const color_names[16] = {
-    "Black    ", "Blue     ", "Green    ", "Cyan     ", "Red      ", "Magenta  ",
-    "Brown    ", "LtGray   ", "DkGray   ", "LtBlue   ", "LtGreen  ", "LtCyan   ",
-    "LtRed    ", "LtMagenta", "Yellow   ", "White    "};
+namespace {
+PALEDIT_FAR_DATA const ColorNameText kColorNames[16] = {
+    {"Black    "}, {"Blue     "}, {"Green    "}, {"Cyan     "}, {"Red      "}, {"Magenta  "},
+    {"Brown    "}, {"LtGray   "}, {"DkGray   "}, {"LtBlue   "}, {"LtGreen  "}, {"LtCyan   "},
+    {"LtRed    "}, {"LtMagenta"}, {"Yellow   "}, {"White    "}};
+}  // namespace
+
+ColorNameText ColorName(int color) {
+  ColorNameText name;
+  ReadFarData(&kColorNames[color & 15], &name, sizeof name);
+  return name;
+}
 
 const int16_t default_dac_index[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
-const char* const dac_labels[16] = {" 0", " 1", " 2", " 3", " 4", " 5", "20", " 7",
-                                    "56", "57", "58", "59", "60", "61", "62", "63"};
 
 uint16_t RecapturePalette(uint16_t colors) {
   uint16_t taken = 0;

@@ -32,12 +32,13 @@ inline int16_t PalComponent(const Pal_rec& entry, int component) {
 extern Pal_table work_pal;   // the palette being edited: what the hardware shows
 extern Pal_table start_pal;  // the palette found at start-up, constant afterwards
 
-// Nine characters each, blank-padded: "Black    " .. "White    ".
-extern const char* const color_names[16];
+// A colour's name, nine characters blank-padded: "Black    " .. "White    ".
+struct ColorNameText {
+  char text[10];
+};
+ColorNameText ColorName(int color);
 // The DAC register each palette register selects in the BIOS default text palette.
 extern const int16_t default_dac_index[16];
-// default_dac_index as two right-aligned characters each.
-extern const char* const dac_labels[16];
 
 // start_pal and work_pal from the hardware.
 void CapturePalette();

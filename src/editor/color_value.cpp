@@ -67,9 +67,9 @@ bool ParseColorValue(const ShortStr& text, Pal_rec& entry) {
 
 bool ColorValueDialog(int color) {
   WinHandle window;
-  OpenLineDialog(window, 44, kValueLength,
-                 ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(color_names[color]) +
-                     " ");
+  OpenLineDialog(
+      window, 44, kValueLength,
+      ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(ColorName(color).text) + " ");
   ShortStr text;
   bool escaped;
   EditLine("#RRGGBB or R G B: ", 19, 12, kValueLength, kLineDialogAttr, kLineDialogFieldAttr,

@@ -12,10 +12,6 @@ void (*break_handler)() = nullptr;
 
 void SetBreakHandler(void (*before_break)()) { break_handler = before_break; }
 
-void SetStartPaletteHandler(void (*handler)(uint16_t colors)) {
-  platform::SetStartPaletteHandler(handler);
-}
-
 void ResetKeyboard() { scan_code_pending = false; }
 bool ScanCodeHeld() { return scan_code_pending; }
 

@@ -28,7 +28,7 @@ constexpr int kColorTextWidth = 22;
 void WriteChartLine(int row, uint8_t chart_attr, int foreground, int background) {
   WriteInWin(ShortStr(" Dec:") + PadRight(LongToStr(chart_attr), 3) + "  ", row, kDecimalColumn,
              kFieldAttr);
-  ShortStr colors = TrimRight(color_names[foreground]) + "/on/" + color_names[background];
+  ShortStr colors = TrimRight(ColorName(foreground).text) + "/on/" + ColorName(background).text;
   WriteInWin(ShortStr(sample_text) + " " + PadRight(colors, kColorTextWidth), row, kSampleColumn,
              chart_attr);
   WriteInWin(ShortStr(" Hex:") + HexByte(chart_attr) + "  ", row, kHexColumn, kFieldAttr);

@@ -23,7 +23,8 @@ constexpr int kCompWidth = 7;
 void DrawStatus(int color, int comp, Vision vision) {
   static const char* const kCompNames[3] = {" R ", " G ", " B "};
   FillAt(80, ' ', kStatusRow, 1, kStatus);
-  WriteAt(ShortStr("Color ") + LongToStr(color) + " " + color_names[color], kStatusRow, 2, kStatus);
+  WriteAt(ShortStr("Color ") + LongToStr(color) + " " + ColorName(color).text, kStatusRow, 2,
+          kStatus);
   for (int c = 0; c < 3; ++c) {
     ShortStr text = ShortStr(kCompNames[c]) + PadRight(LongToStr(PalComponent(work_pal[color], c)), 3);
     WriteAt(text, kStatusRow, kFirstCompColumn + kCompWidth * c, c == comp ? kStatusLit : kStatus);

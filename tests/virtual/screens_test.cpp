@@ -622,7 +622,7 @@ Picture ContrastPage(const Cells& under, int color, int comp, int background_sel
            background_selected, tenths / 10, tenths % 10);
   picture.Write(23, 2, pair, 0x07);
   picture.Blank(1, 24, 80, 24, 0x70);
-  picture.Write(24, 2, "Color " + std::to_string(color) + " " + color_names[color], 0x70);
+  picture.Write(24, 2, "Color " + std::to_string(color) + " " + ColorName(color).text, 0x70);
   for (int c = 0; c < 3; ++c) {
     char text[16];
     snprintf(text, sizeof text, " %c %-3d", "RGB"[c], PalComponent(work_pal[color], c));

@@ -135,10 +135,6 @@ namespace platform {
 
 const char* StartupFile() { return full_screen::startup_file; }
 
-void SetStartPaletteHandler(void (*handler)(uint16_t colors)) {
-  terminal.start_palette_handler = handler;
-}
-
 void SpeakerOn(uint16_t hertz) {
   Present();
   // The console's speaker where it is ours to use; otherwise the bell, whose pitch and

@@ -56,7 +56,6 @@ struct Terminal {
   bool picture_changed = false;          // the answers changed what the picture looks like
   bool palette_answers_waiting = false;  // to be put to work at the next wait for a key
   uint16_t start_colors_found = 0;  // colours the program's start palette gained, bit i colour i
-  void (*start_palette_handler)(uint16_t colors) = nullptr;
 };
 extern Terminal terminal;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/entry.h"
 #include "platform/terminal/codec/sequences.h"
 #include "platform/terminal/system/tty.h"
 #include "platform/terminal/terminal.h"
@@ -161,8 +162,7 @@ void TellStartPalette() {
   }
   uint16_t found = terminal.start_colors_found;
   terminal.start_colors_found = 0;
-  if (found != 0 && terminal.start_palette_handler != nullptr)
-    terminal.start_palette_handler(found);
+  if (found != 0) StartPaletteArrived(found);
 }
 
 }  // namespace full_screen

@@ -206,8 +206,6 @@ void FlushTypeAhead() {
   the_machine.type_ahead.clear();
 }
 
-void SetStartPaletteHandler(void (*)(uint16_t)) {}
-
 bool KeyReaches(uint8_t scan_code) {
   for (uint8_t kept : the_machine.kept_keys) {
     if (kept == scan_code) return false;
