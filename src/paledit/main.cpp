@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 
 const term::ProgramUsage kUsage = {
-    "paledit", "[FILE.PAL]",
+    "paledit", "[FILE.PAL | THEME | PICTURE]",
     "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
     "FILE.PAL (saved with F2) loads first as F4 loads it; a theme palload(1) reads\n"
     "or a PNG or JPEG picture, as a palette file of its colours (Alt-W writes back).\n"
