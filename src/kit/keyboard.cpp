@@ -10,7 +10,10 @@ bool scan_code_pending;
 void (*break_handler)() = nullptr;
 }  // namespace
 
-void SetBreakHandler(void (*before_break)()) { break_handler = before_break; }
+void SetBreakHandler(void (*before_break)()) {
+  break_handler = before_break;
+  platform::SetBeforeEnd(before_break);
+}
 
 void ResetKeyboard() { scan_code_pending = false; }
 bool ScanCodeHeld() { return scan_code_pending; }

@@ -15,6 +15,7 @@ bool KeyWaiting();
 
 // What Ctrl-Break runs before the program breaks off, or nullptr: a page that shows the
 // hardware colours the palette does not hold (the colour-vision views) gives the palette back.
+// The same runs before a terminal's termination signal ends it.
 void SetBreakHandler(void (*before_break)());
 
 // Discards every key typed ahead.

@@ -61,6 +61,9 @@ void FlushTypeAhead();
 // Whether the extended key with this scan code reaches the program when it is pressed. On a
 // PC every key does; a terminal may keep some for itself (its menu on F10, its help on F1).
 bool KeyReaches(uint8_t scan_code);
+// What runs before the program is ended from outside (a terminal's termination signal) where
+// the screen is still there, or nullptr: as before Ctrl-Break. A PC is never ended so.
+void SetBeforeEnd(void (*before_end)());
 
 // The mouse, as int 33h reports it where a driver is installed (a terminal: where it reports
 // the mouse): a button pressed or let go, the pointer moved with a button held, the wheel.

@@ -24,6 +24,7 @@ constexpr int kOutput = STDOUT_FILENO;
 
 struct Terminal {
   const char* program_name = "";  // as the notice calls it
+  void (*before_end)() = nullptr;  // what the program does before a termination signal ends it
   platform::VgaModel vga;
   term::CellBuffer cells;
   // The cells when the program last took a key: what it writes after that, on its way out,

@@ -206,6 +206,8 @@ void FlushTypeAhead() {
   the_machine.type_ahead.clear();
 }
 
+void SetBeforeEnd(void (*)()) {}
+
 bool KeyReaches(uint8_t scan_code) {
   for (uint8_t kept : the_machine.kept_keys) {
     if (kept == scan_code) return false;
