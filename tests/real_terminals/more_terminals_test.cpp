@@ -2,7 +2,7 @@
 // reached by their second keys, grey, undo and quit by letters, and tilix at the 80×24 it
 // opens at, with its header bar above the picture. Judged by the pixels of the screen.
 //
-// Each row of kTerminals is a test of its own: the terminal started on paledit (with a line
+// Each row of Terminals() is a test of its own: the terminal started on paledit (with a line
 // of the shell's in blue before it), the picture found wherever the terminal's own bars put
 // it, then the row's steps, each a key or pointer action and what must show after it. A step
 // that fails saves the screen as more_terminal_<terminal>_<step>.ppm in the build folder.
@@ -28,6 +28,7 @@ namespace {
 
 constexpr auto kStartBound = std::chrono::seconds(30);
 constexpr auto kEffectBound = std::chrono::seconds(8);
+constexpr auto kWizardPace = std::chrono::seconds(1);
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
 // The colour bar: colour i fills 0-based rows 3..5, columns 7 + 4i .. 10 + 4i; the sample of
@@ -254,16 +255,20 @@ struct TerminalCase {
   // The window resized to this many pixels before anything is judged, as a hand would where
   // it opens smaller than 80 × 24; 0 leaves it as it opens.
   int width = 0, height = 0;
+  // Terminology's first start: a window asking for the toolkit's scale covers the terminal
+  // until Return, and the terminal takes keys only after a click in it.
+  bool scale_wizard = false;
 };
 void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal.name; }
 
-// What each was seen to keep of paledit's keys, as it comes (a key logger in it, and these
-// tests): terminator F1 (its manual) and Alt-L (its layout launcher); sakura, qterminal,
-// Konsole and tilix none (F11 is their full screen, tilix's F12 its quake mode; paledit has
-// nothing on either).
+// Settings of the test's own, none of the user's.
 const std::vector<std::pair<std::string, std::string>> kOwnHome = {
     {"HOME", "{folder}"}, {"XDG_CONFIG_HOME", "{folder}/config"}, {"XDG_RUNTIME_DIR", "{folder}"}};
 
+// What each was seen to keep of paledit's keys, as it comes (a key logger in it, and these
+// tests): terminator F1 (its manual) and Alt-L (its layout launcher), Terminology Alt-G;
+// sakura, qterminal, Konsole and tilix none (F11 is their full screen, tilix's F12 its quake
+// mode; paledit has nothing on either).
 std::vector<TerminalCase> Terminals() {
   return {
       // -u: no session bus of its own to hand terminals to another terminator.
@@ -298,6 +303,18 @@ std::vector<TerminalCase> Terminals() {
         {"QT_QPA_PLATFORM", "xcb"}},
        // Konsole answers the palette's questions but does not show palette sets.
        Join({Help("F1"), GreyUndoQuit(/*sets_show=*/false)})},
+      // -O: without a window manager, Terminology's own window stays black (its toolkit
+      // draws nothing until a window manager answers); as an override-redirect window it
+      // draws at once. It keeps Alt-G (grouped input) and F11.
+      {"terminology",
+       "terminology",
+       {"terminology", "-O", "-f", "DejaVu Sans Mono/12", "-e", "{paledit}"},
+       kOwnHome,
+       // Palette sets do not show: paledit draws in the 256 colours.
+       Join({Help("F1"), GreyUndoQuit(/*sets_show=*/false)}),
+       0,
+       0,
+       /*scale_wizard=*/true},
       // At the 80 × 24 it opens at, under its header bar: every page whole without the last
       // row (it would show nothing of the page where the picture did not fit), the mouse
       // where the cells are drawn.
@@ -428,8 +445,25 @@ TEST_P(MoreTerminal, KeptKeysBySecondKeysAndEveryStepShows) {
     return LocateGrid(look.picture, &look.grid) && MainScreen(look, look) &&
            look.Sample() == look.Block(0);
   };
-  bool framed = wait_for(kStartBound, main_screen, &start) && x.FocusTopWindow() &&
+  auto past_the_wizard = [&, last = std::chrono::steady_clock::now()](Look& look) mutable {
+    if (main_screen(look)) return true;
+    if (terminal.scale_wizard && std::chrono::steady_clock::now() - last > kWizardPace) {
+      std::string ignored;
+      if (x.FocusTopWindow()) x.Press("Return", &ignored);
+      last = std::chrono::steady_clock::now();
+    }
+    return false;
+  };
+  bool framed = wait_for(kStartBound, past_the_wizard, &start) && x.FocusTopWindow() &&
                 wait_for(kEffectBound, main_screen, &start);
+  if (framed && terminal.scale_wizard) {
+    // On the title's row, left of the title, where a click changes nothing of paledit's.
+    x.MovePointer(static_cast<int>(start.grid.left + 1.5 * start.grid.cell_width),
+                  static_cast<int>(start.grid.top + 0.5 * start.grid.cell_height));
+    x.PointerButton(1, true);
+    x.PointerButton(1, false);
+    framed = wait_for(kEffectBound, main_screen, &start);
+  }
   if (!framed) SavePicture(start.picture, failure + "frame.ppm");
   ASSERT_TRUE(framed) << "no main screen in " << terminal.name << " within the bound";
 
