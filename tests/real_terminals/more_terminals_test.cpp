@@ -274,7 +274,7 @@ std::vector<TerminalCase> Terminals() {
       // -u: no session bus of its own to hand terminals to another terminator.
       {"terminator",
        "terminator",
-       {"terminator", "-u", "--geometry=800x600+0+0", "-x", "{paledit}"},
+       {"terminator", "-u", "-x", "{paledit}"},
        kOwnHome,
        Join({Help("h"),
              {{"l", "the lightness, chroma and hue sliders", OtherSliders},
