@@ -29,6 +29,7 @@ namespace {
 constexpr auto kStartBound = std::chrono::seconds(30);
 constexpr auto kEffectBound = std::chrono::seconds(8);
 constexpr auto kWizardPace = std::chrono::seconds(1);
+constexpr auto kStill = std::chrono::milliseconds(1500);
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
 // The colour bar: colour i fills 0-based rows 3..5, columns 7 + 4i .. 10 + 4i; the sample of
@@ -466,6 +467,21 @@ TEST_P(MoreTerminal, KeptKeysBySecondKeysAndEveryStepShows) {
   }
   if (!framed) SavePicture(start.picture, failure + "frame.ppm");
   ASSERT_TRUE(framed) << "no main screen in " << terminal.name << " within the bound";
+  // The pointer off every window, where it raises no tooltip (tilix's over its buttons).
+  x.MovePointer(kScreenWidth - 1, kScreenHeight - 1);
+  // What "as at start" compares with: a screen that stays so for a while. Konsole and
+  // qterminal show the window's new size over the picture for a second after it changes.
+  for (auto deadline = std::chrono::steady_clock::now() + kEffectBound;;) {
+    std::this_thread::sleep_for(kStill);
+    Look later;
+    if (wait_for(kEffectBound, main_screen, &later) &&
+        later.picture.pixels == start.picture.pixels) {
+      break;
+    }
+    start = later;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the screen in " << terminal.name << " does not keep still";
+  }
 
   Look before = start;
   int index = 0;
@@ -486,7 +502,10 @@ TEST_P(MoreTerminal, KeptKeysBySecondKeysAndEveryStepShows) {
     bool shown = wait_for(
         kEffectBound, [&](const Look& look) { return step.expectation(look, before, start); },
         &now);
-    if (!shown) SavePicture(now.picture, failure + std::to_string(index) + ".ppm");
+    if (!shown) {
+      SavePicture(now.picture, failure + std::to_string(index) + ".ppm");
+      SavePicture(start.picture, failure + "start.ppm");  // what "as at start" compares with
+    }
     ASSERT_TRUE(shown) << terminal.name << ", step " << index << " ("
                        << (step.key ? step.key : "the mouse") << "): expected " << step.shows
                        << "; before " << Describe(before) << "; now " << Describe(now);
