@@ -665,10 +665,8 @@ const TerminalCase kTerminals[] = {
      {"lxterminal", "-e", "{paledit}"},
      {{"HOME", "{folder}"}, {"XDG_CONFIG_HOME", "{folder}"}},
      kBarColors | kWindowsGiveBack | kMouse},
-    // Terminology is not here: under Xvfb its window stayed black in every screenshot for
-    // the 30 s bound (as it comes, and with ELM_ENGINE=software_x11), so nothing could be
-    // judged. Its second keys are those of every terminal; its kept Alt-G is named in
-    // system/kept_keys.
+    // Terminology is in more_terminals_test.cpp, as an override-redirect window: without a
+    // window manager its own window stays black.
     // On a session bus of its own, which gnome-terminal's server needs.
     {"gnome_terminal",
      {{"gnome-terminal", "gnome-terminal"}, {"dbus-run-session", "dbus-daemon"}},
