@@ -5,7 +5,7 @@ target_compile_definitions(virtual_display PRIVATE XVFB_BINARY="${PALEDIT_XVFB}"
 
 find_package(X11 REQUIRED COMPONENTS Xtst)
 add_executable(real_terminal_tests tests/real_terminals/real_terminals_test.cpp
-  tests/real_terminals/x_client.cpp)
+  tests/real_terminals/screen_grid.cpp tests/real_terminals/x_client.cpp)
 target_link_libraries(real_terminal_tests PRIVATE virtual_display X11::X11 X11::Xtst
   GTest::gtest_main)
 target_compile_definitions(real_terminal_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
@@ -17,7 +17,7 @@ gtest_discover_tests(real_terminal_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 240
 
 # More terminals as they come: the keys each keeps, reached by their second keys.
 add_executable(more_terminal_tests tests/real_terminals/more_terminals_test.cpp
-  tests/real_terminals/x_client.cpp)
+  tests/real_terminals/screen_grid.cpp tests/real_terminals/x_client.cpp)
 target_link_libraries(more_terminal_tests PRIVATE virtual_display X11::X11 X11::Xtst
   GTest::gtest_main)
 target_compile_definitions(more_terminal_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "real_terminals/screen_grid.h"
 #include "real_terminals/x_client.h"
 #include "x11/virtual_display.h"
 #include "x11/x_program.h"
@@ -32,101 +33,17 @@ constexpr auto kWizardPace = std::chrono::seconds(1);
 constexpr auto kStill = std::chrono::milliseconds(1500);
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
-// The colour bar: colour i fills 0-based rows 3..5, columns 7 + 4i .. 10 + 4i; the sample of
-// the selected colour is under it, the red slider on row 15 (value 63 at column 7, 0 at 70).
-constexpr int kBarRow = 3, kBarRows = 3;
-int BarColumn(int color) { return 7 + 4 * color; }
-constexpr int kSampleRow = 10, kSampleColumn = 38;
-constexpr int kRedSliderRow = 15;
-constexpr int kShellRow = 0, kShellColumn = 20;  // the shell's blue line, before paledit
-
-struct Run {
-  int start, length;
-  Rgb8 color;
-};
-
-// Spans of one colour along a row or column of pixels, seams of up to two pixels between two
-// spans of one colour joined, other spans that short dropped.
-std::vector<Run> RunsAlong(const Picture& picture, int fixed, bool along_row) {
-  int length = along_row ? picture.width : picture.height;
-  auto at = [&](int i) { return along_row ? picture.At(i, fixed) : picture.At(fixed, i); };
-  std::vector<Run> runs;
-  for (int i = 0; i < length;) {
-    int end = i + 1;
-    while (end < length && at(end) == at(i)) ++end;
-    Run run{i, end - i, at(i)};
-    if (!runs.empty() && runs.back().color == run.color) {
-      runs.back().length = end - runs.back().start;
-    } else if (run.length <= 2 && !runs.empty() && end < length && at(end) == runs.back().color) {
-      // a seam: the next span continues the last
-    } else if (run.length > 2) {
-      runs.push_back(run);
-    }
-    i = end;
-  }
-  return runs;
-}
-
-struct Grid {
-  double left = 0, top = 0, cell_width = 0, cell_height = 0;
-};
-
-// The grid from colours 1..15 of the bar, fifteen blocks at one pitch each unlike the next,
-// wherever on the screen the terminal's title, menu or header bar puts them.
-bool LocateGrid(const Picture& picture, Grid* grid) {
-  for (int y = 0; y < picture.height; ++y) {
-    std::vector<Run> runs = RunsAlong(picture, y, true);
-    for (size_t i = 0; i + 15 <= runs.size(); ++i) {
-      double pitch = (runs[i + 14].start - runs[i].start) / 14.0;
-      bool bar = pitch >= 16;
-      for (size_t k = i; bar && k < i + 15; ++k) {
-        bar = runs[k].length >= 0.7 * pitch && runs[k].length <= pitch + 2 &&
-              std::abs(runs[k].start - (runs[i].start + (k - i) * pitch)) <= 2 &&
-              (k == i || runs[k].color != runs[k - 1].color);
-      }
-      if (!bar) continue;
-      grid->cell_width = pitch / 4;
-      grid->left = runs[i].start - BarColumn(1) * grid->cell_width;
-      int x = runs[i].start + runs[i].length / 2;
-      for (const Run& run : RunsAlong(picture, x, false)) {
-        if (run.start <= y && y < run.start + run.length) {
-          grid->cell_height = static_cast<double>(run.length) / kBarRows;
-          grid->top = run.start - kBarRow * grid->cell_height;
-        }
-      }
-      return grid->cell_height > 0 && grid->left >= 0 && grid->top >= 0;
-    }
-  }
-  return false;
-}
-
-struct Look {
-  Picture picture;
-  Grid grid;  // as found at start
-  Rgb8 Cell(int row, int column) const {
-    int x = static_cast<int>(grid.left + (column + 0.5) * grid.cell_width);
-    int y = static_cast<int>(grid.top + (row + 0.5) * grid.cell_height);
-    return picture.Contains(x, y) ? picture.At(x, y) : Rgb8{-1, -1, -1};
-  }
-  Rgb8 Block(int color) const { return Cell(kBarRow + 1, BarColumn(color) + 1); }
-  Rgb8 Sample() const { return Cell(kSampleRow, kSampleColumn); }
-};
-
-std::string Describe(const Look& look) {
-  std::string text = "bar";
-  for (int color = 0; color < 16; ++color) text += " " + HexOf(look.Block(color));
-  return text + ", sample " + HexOf(look.Sample());
-}
-
-int Strongest(Rgb8 c) {
-  if (c.r > c.g && c.r > c.b) return 0;
-  if (c.g > c.r && c.g > c.b) return 1;
-  return c.b > c.r && c.b > c.g ? 2 : -1;
-}
-bool GreyInSixBits(Rgb8 c) {
-  auto six = [](int value) { return (value * 63 + 127) / 255; };
-  return six(c.r) == six(c.g) && six(c.g) == six(c.b);
-}
+using screen_grid::BarColumn;
+using screen_grid::Describe;
+using screen_grid::GreyInSixBits;
+using screen_grid::Grid;
+using screen_grid::kBarRow;
+using screen_grid::kRedSliderRow;
+using screen_grid::kShellColumn;
+using screen_grid::kShellRow;
+using screen_grid::LocateGrid;
+using screen_grid::Look;
+using screen_grid::Strongest;
 
 // The main screen where it was at start, in the colours of their names, sixteen unlike
 // blocks.
