@@ -34,8 +34,7 @@ inline int16_t PalComponent(const Pal_rec& entry, int component) {
 extern Pal_table work_pal;   // the palette being edited: what the hardware shows
 extern Pal_table start_pal;  // the palette found at start-up, constant afterwards
 
-// Nine characters each, blank-padded: "Black    " .. "White    ", read from where the DOS
-// program keeps them out of its segment; `text` lasts as long as the value does.
+// A colour's name, nine characters blank-padded: "Black    " .. "White    ".
 struct ColorNameText {
   char text[10];
 };

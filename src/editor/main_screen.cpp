@@ -10,6 +10,7 @@
 #include "files/save_dialogs.h"
 #include "files/source_text.h"
 #include "files/theme_back.h"
+#include "kit/far_data.h"
 #include "kit/files.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
@@ -139,19 +140,68 @@ void DrawThumbs() {
 }
 
 // Inside a legend text, 01h switches to the key-name attribute and 02h to the label's.
+// Kept out of the DOS program's segment, each in a record of one size.
 struct LegendText {
-  int row, column;
-  const char* text;
+  uint8_t row, column;
+  char text[40];
 };
-const LegendText kLegend[] = {
-    {23, 5, "\x01" "F1" "\x02" "Help" "\x01" "  F2" "\x02" "Save"},
-    {23, 20, "\x01" " F3" "\x02" ".COM" "\x01" "  F4" "\x02" "Load"},
-    {23, 35, "\x01" "  F5" "\x02" "Reset"},
-    {23, 44, "\x01" "  F6" "\x02" "ResetALL"},
-    {23, 56, "\x01" "  F7" "\x02" "Default"},
-    {23, 67, "\x01" "  F10" "\x02" "QUIT"},
-    {24, 7, "\x01" "F8" "\x02" " Select palettes" "\x01" "  F9" "\x02" " ASCII Chart"},
-    {24, 43, "\x01" "AltC" "\x02" " Color Chart" "\x01" "  AltS" "\x02" " Save Code"},
+PALEDIT_FAR_DATA const LegendText kLegend[] = {
+    {23, 5,
+     "\x01"
+     "F1"
+     "\x02"
+     "Help"
+     "\x01"
+     "  F2"
+     "\x02"
+     "Save"},
+    {23, 20,
+     "\x01"
+     " F3"
+     "\x02"
+     ".COM"
+     "\x01"
+     "  F4"
+     "\x02"
+     "Load"},
+    {23, 35,
+     "\x01"
+     "  F5"
+     "\x02"
+     "Reset"},
+    {23, 44,
+     "\x01"
+     "  F6"
+     "\x02"
+     "ResetALL"},
+    {23, 56,
+     "\x01"
+     "  F7"
+     "\x02"
+     "Default"},
+    {23, 67,
+     "\x01"
+     "  F10"
+     "\x02"
+     "QUIT"},
+    {24, 7,
+     "\x01"
+     "F8"
+     "\x02"
+     " Select palettes"
+     "\x01"
+     "  F9"
+     "\x02"
+     " ASCII Chart"},
+    {24, 43,
+     "\x01"
+     "AltC"
+     "\x02"
+     " Color Chart"
+     "\x01"
+     "  AltS"
+     "\x02"
+     " Save Code"},
 };
 const uint8_t kLegendAttrs[2][4] = {
     {0x07, 0x0B, 0x8F, 0x0F},  // key names light cyan, labels white on dark grey
@@ -171,11 +221,12 @@ uint8_t KeyNamed(const char* name) {
 // Where the terminal keeps a key for itself, the legend names its second key instead, in the
 // key name's own cells: the labels stay where they are, and so do the cells a click runs.
 void DrawKeyLegend() {
-  for (const LegendText& piece : kLegend) {
-    char text[64];
+  for (const LegendText& far_piece : kLegend) {
+    LegendText piece;
+    ReadFarData(&far_piece, &piece, sizeof piece);
+    char* text = piece.text;
     int length = 0;
-    for (const char* c = piece.text; *c != '\0'; ++c) text[length++] = *c;
-    text[length] = '\0';
+    while (text[length] != '\0') ++length;
     for (int at = 0; at < length; ++at) {
       if (text[at] != '\x01') continue;
       int name = at + 1;
@@ -507,7 +558,9 @@ void SetFromColumn(int component, int column) {
 // The key of the legend entry at a cell, or 0. An entry runs from its key name to the end of
 // its label; the blanks before the name belong to none.
 uint8_t LegendKeyAt(int row, int column) {
-  for (const LegendText& piece : kLegend) {
+  for (const LegendText& far_piece : kLegend) {
+    LegendText piece;
+    ReadFarData(&far_piece, &piece, sizeof piece);
     if (piece.row != row) continue;
     int at = piece.column;
     uint8_t key = 0;
@@ -576,8 +629,21 @@ bool MouseOnMainScreen(const MouseEvent& mouse) {
 // main screen is waiting for its key, or once it is back.
 bool main_screen_waiting = false;
 bool sliders_stale = false;
+// Colours that come before the editor has started are in the registers that it captures.
+bool editor_started = false;
 
-void TakeStartPalette(uint16_t colors) {
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+// After every key: a window or page over them took the swatches' own colours.
+void RedrawDefaultColors() {
+  DrawDefaultColors();
+  if (IsDefaultColor(cur_color)) DrawSample(cur_color);
+}
+#endif
+
+}  // namespace
+
+void StartPaletteArrived(uint16_t colors) {
+  if (!editor_started) return;
   TakeFoundPalette(colors, RecapturePalette(colors));
 #ifndef PALEDIT_NO_DEFAULT_COLORS
   // The terminal's own three, where its answers made them known: the row shows them.
@@ -591,16 +657,6 @@ void TakeStartPalette(uint16_t colors) {
     sliders_stale = true;
   }
 }
-
-#ifndef PALEDIT_NO_DEFAULT_COLORS
-// After every key: a window or page over them took the swatches' own colours.
-void RedrawDefaultColors() {
-  DrawDefaultColors();
-  if (IsDefaultColor(cur_color)) DrawSample(cur_color);
-}
-#endif
-
-}  // namespace
 
 void StartEditor() {
   ClearWindow();
@@ -639,7 +695,7 @@ void StartEditor() {
   FlushKeyboard();
   // After the flush: a key typed while the history's memory is reserved is kept.
   StartHistory();
-  SetStartPaletteHandler(TakeStartPalette);
+  editor_started = true;
 }
 
 void LoadStartupFile() {

@@ -13,6 +13,12 @@ struct TextBuffer {
   void Add(const char* text) {
     while (*text != '\0' && length < capacity) bytes[length++] = static_cast<uint8_t>(*text++);
   }
+  // A number below 100, right-aligned in two columns.
+  void AddTwoColumns(int16_t value) {
+    const char digits[3] = {value < 10 ? ' ' : static_cast<char>('0' + value / 10),
+                            static_cast<char>('0' + value % 10), '\0'};
+    Add(digits);
+  }
   // Two upper-case hexadecimal digits of the value's low byte.
   void AddHex(int16_t value) {
     ShortStr digits = HexByte(static_cast<uint8_t>(value & 0xFF));
@@ -36,10 +42,7 @@ int BuildSourceText(const Pal_table& table, uint8_t* bytes, int capacity) {
   for (int i = 0; i < 16; ++i) {
     text.Add("        (dac_reg:");
     // The labels of the default palette, whatever DAC register the entry uses.
-    const int label = default_dac_index[i];
-    const char digits[3] = {label < 10 ? ' ' : static_cast<char>('0' + label / 10),
-                            static_cast<char>('0' + label % 10), '\0'};
-    text.Add(digits);
+    text.AddTwoColumns(default_dac_index[i]);
     text.Add("; r:$");
     text.AddHex(table[i].r);
     text.Add("; g:$");

@@ -10,10 +10,9 @@ bool scan_code_pending;
 void (*break_handler)() = nullptr;
 }  // namespace
 
-void SetBreakHandler(void (*before_break)()) { break_handler = before_break; }
-
-void SetStartPaletteHandler(void (*handler)(uint16_t colors)) {
-  platform::SetStartPaletteHandler(handler);
+void SetBreakHandler(void (*before_break)()) {
+  break_handler = before_break;
+  platform::SetBeforeEnd(before_break);
 }
 
 void ResetKeyboard() { scan_code_pending = false; }

@@ -15,12 +15,8 @@ bool KeyWaiting();
 
 // What Ctrl-Break runs before the program breaks off, or nullptr: a page that shows the
 // hardware colours the palette does not hold (the colour-vision views) gives the palette back.
+// The same runs before a terminal's termination signal ends it.
 void SetBreakHandler(void (*before_break)());
-
-// What runs, from within a wait for a key, when the palette the program found at start turns
-// out other than it was (a terminal that reported its colours late): bit i of `colors` for
-// each text colour i whose register now holds the colour found.
-void SetStartPaletteHandler(void (*handler)(uint16_t colors));
 
 // Discards every key typed ahead.
 void FlushKeyboard();

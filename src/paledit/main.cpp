@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 
 const term::ProgramUsage kUsage = {
-    "paledit", "[FILE.PAL]",
+    "paledit", "[FILE.PAL | THEME | PICTURE]",
     "Edits the terminal's 16 text colours and its own text, background and cursor\n"
     "colours (Alt-O) on a full screen of 80 x 25. FILE.PAL (saved with F2) loads as\n"
     "F4 loads it; so does a theme palload(1) reads, or a PNG or JPEG picture (Alt-W\n"

@@ -164,20 +164,21 @@ int SetInAllTerminals(const themes::Theme& theme) {
   // not stop palload half-way.
   signal(SIGTTOU, SIG_IGN);
   int set = 0;
-  std::vector<std::pair<std::string, std::string>> skipped;  // path, why
+  // Each "/dev/pts/4, in xterm: why", so that the user can tell which window it is.
+  std::vector<std::string> skipped;
   for (const TerminalDevice& device : FindTerminalDevices()) {
     Choice choice = Choose(device, user);
     if (choice.way == Way::kLeave) continue;
-    if (choice.way == Way::kSkip) {
-      skipped.emplace_back(device.path, choice.why);
-      continue;
-    }
-    std::string problem = WriteBriefly(device.path, user, SequencesFor(choice.way, theme));
+    std::string problem = choice.way == Way::kSkip
+                              ? choice.why
+                              : WriteBriefly(device.path, user, SequencesFor(choice.way, theme));
     if (problem.empty()) {
       ++set;
-    } else {
-      skipped.emplace_back(device.path, problem);
+      continue;
     }
+    std::string where = device.path;
+    if (!device.holders.empty()) where += ", in " + device.holders.front();
+    skipped.push_back(where + ": " + problem);
   }
   if (set == 0 && skipped.empty()) {
     fputs("palload: no terminal of yours is open\n", stderr);
@@ -186,10 +187,8 @@ int SetInAllTerminals(const themes::Theme& theme) {
   std::string report = "set in " + std::to_string(set) + (set == 1 ? " terminal" : " terminals");
   if (set == 0) report = "set in no terminal";
   if (!skipped.empty()) {
-    report += "; " + std::to_string(skipped.size()) + " skipped: ";
-    for (size_t i = 0; i < skipped.size(); ++i) {
-      report += (i > 0 ? ", " : "") + skipped[i].first + " (" + skipped[i].second + ")";
-    }
+    report += "; " + std::to_string(skipped.size()) + " skipped:";
+    for (const std::string& one : skipped) report += "\n  " + one;
   }
   fprintf(set > 0 ? stdout : stderr, "palload: %s\n", report.c_str());
   if (set == 0) return kFailed;

@@ -44,70 +44,88 @@ const char kUsageLines[] =
     "       palload --uninstall [TERMINAL]\n"
     "       palload --help | --version\n";
 
-// `text` in lines of at most 80 columns, each begun with `indent`, broken at spaces.
-std::string Wrapped(const std::string& text, const std::string& indent) {
+// `text` in lines of at most 80 columns, each begun with `indent`, broken at spaces; a broken
+// line ends in `line_end` and the next one goes on after `lead`.
+std::string Wrapped(const std::string& text, const std::string& indent,
+                    const std::string& line_end = "", const std::string& lead = "") {
+  const size_t width = 79 - line_end.size();
   std::string out, line = indent;
+  size_t begun = indent.size();  // where the line's own words begin
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(start, end - start);
     start = end + 1;
-    if (line.size() > indent.size() && line.size() + 1 + word.size() > 79) {
-      out += line + "\n";
-      line = indent;
+    if (word.empty()) continue;
+    if (line.size() > begun && line.size() + 1 + word.size() > width) {
+      out += line + line_end + "\n";
+      line = indent + lead;
+      begun = line.size();
     }
-    line += (line.size() > indent.size() ? " " : "") + word;
+    line += (line.size() > begun ? " " : "") + word;
   }
-  return out + line;
+  return out + line + "\n";
 }
 
+// A command line, wrapped so that it still pastes into a shell: its broken lines end in a
+// backslash, and a comment after it goes on lines of its own.
+std::string WrappedCommand(const std::string& command, const std::string& indent) {
+  size_t comment = command.find(" #");
+  std::string out = Wrapped(command.substr(0, comment), indent, " \\", "  ");
+  if (comment != std::string::npos) out += Wrapped(command.substr(comment + 1), indent, "", "# ");
+  return out;
+}
+
+// Each a paragraph of the help, wrapped as it is printed.
+const char* const kHelpParagraphs[] = {
+    "Sets the 16 colours of the terminal palload runs in to those of the theme FILE: a "
+    "palette file as paledit saves it (48 bytes), applied as paledit leaves the terminal "
+    "after loading it and quitting, or a theme of any format below, with its own 8-bit "
+    "colours, and its foreground, background and cursor colours where it has them. The "
+    "format is found from the file's content, or named with --from.",
+    "With --export, writes the theme to standard output in FORMAT instead; with no FILE, the "
+    "palette that the terminal palload runs in shows now (what paledit left there). The "
+    "formats name the colours in ANSI order; writing pal rounds each channel to the palette "
+    "file's 6 bits. A Windows Terminal settings.json may hold several schemes: --scheme NAME "
+    "takes the one called NAME.",
+    "With --into THEME, the colours of FILE (or of the terminal) are written into the "
+    "existing THEME of FORMAT instead, in place of its own: every other byte stays, and a "
+    "colour that FILE has as THEME has it (in 6 bits, for a palette file) keeps THEME's own "
+    "text. A THEME that lacks one of FILE's colours is refused; the old THEME is replaced "
+    "only once the new one is complete (through a link, the file it leads to). Every format "
+    "below is written so, an iTerm2 theme as XML. --into-scheme NAME picks the scheme of a "
+    "settings.json THEME.",
+    "With --from-picture, the theme is made from the PNG or JPEG PICTURE: a dark background "
+    "(light with --light), text and a dim grey in the picture's tone, and its colours nearest "
+    "red, green, yellow, blue, magenta and cyan, each reading on the background at 4.5:1 or "
+    "more. It is written as a palette file, or in FORMAT; on a terminal, the terminal takes "
+    "its colours. --all and --install take a PICTURE too, in place of FILE.",
+    "With --all, sets the colours in every terminal of yours open now (each window and tmux "
+    "pane, the consoles you are logged in on) and says in how many; one that cannot show "
+    "them is skipped and named, with why.",
+    "With --install, FILE becomes the palette of every new window of TERMINAL (the one "
+    "palload runs in where none is named): palload writes a file of its own and makes the "
+    "terminal's configuration read it (one line added, a profile, its colour keys), keeping "
+    "a copy of each file it changes; --uninstall takes it all back. TERMINAL is one of:",
+};
+
 void PrintHelp() {
-  fputs(kUsageLines, stdout);
-  printf(
-      "\n"
-      "Sets the 16 colours of the terminal palload runs in to those of the theme FILE: a\n"
-      "palette file as paledit saves it (48 bytes), applied as paledit leaves the terminal\n"
-      "after loading it and quitting, or a theme of any format below, with its own 8-bit\n"
-      "colours, and its foreground, background and cursor colours where it has them.\n"
-      "The format is found from the file's content, or named with --from. With\n"
-      "--export, writes the theme to standard output in FORMAT instead; with no FILE, the\n"
-      "palette that the terminal palload runs in shows now (what paledit left there). The\n"
-      "formats name the colours in ANSI order; writing pal rounds each channel to the\n"
-      "palette file's 6 bits.\n"
-      "A Windows Terminal settings.json may hold several schemes: --scheme NAME takes the\n"
-      "one called NAME.\n"
-      "With --into THEME, the colours of FILE (or of the terminal) are written into the\n"
-      "existing THEME of FORMAT instead, in place of its own: every other byte stays, and a\n"
-      "colour that FILE has as THEME has it (in 6 bits, for a palette file) keeps THEME's own\n"
-      "text. A THEME that lacks one of FILE's colours is refused; the old THEME is replaced\n"
-      "only once the new one is complete (through a link, the file it leads to). Every\n"
-      "format below is written so, an iTerm2 theme as XML. --into-scheme NAME picks the\n"
-      "scheme of a settings.json THEME.\n"
-      "With --from-picture, a theme is made from the PNG or JPEG PICTURE and written as\n"
-      "a palette file, or in FORMAT: a dark background (light with --light), text and\n"
-      "a dim grey in the picture's tone, and its colours nearest red, green, yellow,\n"
-      "blue, magenta and cyan, each reading on the background at 4.5:1 or more.\n"
-      "With --all, sets the colours in every terminal of yours open now (each window and\n"
-      "tmux pane, the consoles you are logged in on) and says in how many; one that cannot\n"
-      "show them is skipped and named, with why.\n"
-      "With --install, FILE becomes the palette of every new window of TERMINAL (the one\n"
-      "palload runs in where none is named): palload writes a file of its own and makes the\n"
-      "terminal's configuration read it (one line added, a profile, its colour keys),\n"
-      "keeping a copy of each file it changes; --uninstall takes it all back. TERMINAL is\n"
-      "one of:\n"
-      "%s.\n"
-      "\n"
-      "Formats, each with an example:\n",
-      Wrapped(palload::TerminalList(), "  ").c_str());
+  std::string help = std::string(kUsageLines) + "\n";
+  for (const char* paragraph : kHelpParagraphs) help += Wrapped(paragraph, "");
+  help += Wrapped(palload::TerminalList() + ".", "  ") + "\nFormats, each with an example:\n";
   for (int i = 0; i < themes::kFormatCount; ++i) {
-    printf("  %-17s %s\n  %-17s   %s\n", themes::kFormats[i].name, themes::kFormats[i].what, "",
-           themes::kFormats[i].example);
+    const themes::FormatInfo& format = themes::kFormats[i];
+    std::string what = Wrapped(format.what, std::string(20, ' '));
+    help += "  " + (format.name + std::string(18, ' ')).substr(0, 18) + what.substr(20);
+    help += WrappedCommand(format.example, std::string(22, ' '));
   }
-  printf(
-      "\n"
-      "Exit status: 0 when done; 1 when the file is not a theme palload reads, the\n"
-      "PICTURE not a picture it reads, or the terminal cannot change its palette (with\n"
-      "no FILE, cannot tell it; with --all, not one could); 2 on a wrong command line.\n");
+  help += "\n" + Wrapped(
+                     "Exit status: 0 when done; 1 when the file is not a theme palload reads, "
+                     "the PICTURE not a picture it reads, or the terminal cannot change its "
+                     "palette (with no FILE, cannot tell it; with --all, not one could); 2 on a "
+                     "wrong command line.",
+                     "");
+  fputs(help.c_str(), stdout);
 }
 
 // Why the platform's open refused `path`, which takes regular files only.
@@ -411,33 +429,131 @@ int Export(const themes::FormatInfo& format, themes::Theme theme, const char* pa
   return 0;
 }
 
-// The theme made from a picture, written as `format` (a palette file when none is named) to
-// standard output, or into an existing theme.
-int FromPicture(const char* picture, bool light, const themes::FormatInfo* format, const char* into,
-                const char* into_scheme) {
-  const themes::FormatInfo& written =
-      format != nullptr ? *format : themes::InfoOf(themes::Format::kPal);
-  // A palette file's 48 bytes would land on the screen as stray control characters.
-  if (into == nullptr && written.format == themes::Format::kPal && isatty(STDOUT_FILENO)) {
-    fprintf(stderr,
-            "palload: a palette file is not for the screen; send it to a file: palload "
-            "--from-picture %s > NAME.PAL\n",
-            picture);
-    return kFailed;
-  }
-  themes::Theme theme;
-  std::string problem;
-  if (!picture::ThemeFromPicture(picture, light, &theme, &problem)) {
-    fprintf(stderr, "palload: %s %s; nothing was written\n", picture, problem.c_str());
-    return kFailed;
-  }
-  if (into != nullptr) return Into(written, theme, false, into, into_scheme);
-  return Export(written, theme, picture);
-}
-
 int Usage() {
   fputs(kUsageLines, stderr);
   return kUsage;
+}
+
+// What the command line asks for.
+struct Command {
+  const themes::FormatInfo* from = nullptr;
+  const themes::FormatInfo* export_to = nullptr;
+  const char* path = nullptr;  // the theme FILE
+  const char* scheme = nullptr;
+  const char* into = nullptr;
+  const char* into_scheme = nullptr;
+  const char* picture = nullptr;  // the theme made from this picture instead of a FILE
+  bool light = false;
+  bool all = false;
+  // --install [TERMINAL] FILE and --uninstall [TERMINAL]: the words after the option.
+  bool install = false, uninstall = false;
+  const char* terminal = nullptr;
+};
+
+// The command line into `command`: -1, or the exit status where it is wrong (said so).
+int ReadCommandLine(int argc, char** argv, Command* command) {
+  Command& c = *command;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--install") == 0 || strcmp(argv[i], "--uninstall") == 0) {
+      (argv[i][2] == 'i' ? c.install : c.uninstall) = true;
+      if (i + 1 < argc && palload::IsTerminalName(argv[i + 1]) && (c.uninstall || i + 2 < argc)) {
+        c.terminal = argv[++i];
+      }
+      continue;
+    }
+    bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
+    bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
+    bool takes_file = strcmp(argv[i], "--into") == 0;
+    if (strcmp(argv[i], "--from-picture") == 0 && i + 1 < argc) {
+      c.picture = argv[++i];
+    } else if (strcmp(argv[i], "--light") == 0) {
+      c.light = true;
+    } else if (takes_name && i + 1 < argc) {
+      (argv[i][2] == 's' ? c.scheme : c.into_scheme) = argv[i + 1];
+      ++i;
+    } else if (takes_file && i + 1 < argc) {
+      c.into = argv[++i];
+    } else if (takes_format && i + 1 < argc) {
+      const themes::FormatInfo* format = themes::FindFormat(argv[i + 1]);
+      if (format == nullptr) {
+        fprintf(stderr, "palload: no theme format called \"%s\"; palload --help lists them\n",
+                argv[i + 1]);
+        return kUsage;
+      }
+      (argv[i][2] == 'f' ? c.from : c.export_to) = format;
+      ++i;
+    } else if (strcmp(argv[i], "--all") == 0) {
+      c.all = true;
+    } else if (argv[i][0] == '-') {
+      fprintf(stderr,
+              strcmp(argv[i], "--from-picture") == 0 ? "palload: %s needs a PICTURE\n"
+              : takes_format                         ? "palload: %s needs a FORMAT\n"
+              : takes_name                           ? "palload: %s needs a NAME\n"
+              : takes_file                           ? "palload: %s needs a THEME\n"
+                                                     : "palload: unknown option: %s\n",
+              argv[i]);
+      return Usage();
+    } else if (c.path != nullptr && c.install && c.terminal == nullptr) {
+      // A terminal palload does not know, named before the FILE: Install says so.
+      c.terminal = c.path;
+      c.path = argv[i];
+    } else if (c.path != nullptr) {
+      fprintf(stderr, "palload: one FILE only, not also %s\n", argv[i]);
+      return Usage();
+    } else {
+      c.path = argv[i];
+    }
+  }
+  return -1;
+}
+
+// Options that do not go together, said so: -1, or kUsage.
+int RefuseMixtures(const Command& c) {
+  const char* refusal = nullptr;
+  if (c.install && c.uninstall) {
+    refusal = "--install or --uninstall, not both";
+  } else if ((c.install || c.uninstall) &&
+             (c.export_to != nullptr || c.into != nullptr || c.into_scheme != nullptr || c.all)) {
+    refusal = "--export, --into and --all do not go with --install or --uninstall";
+  } else if (c.uninstall && (c.picture != nullptr || c.light)) {
+    refusal = "--uninstall takes nothing but a TERMINAL";
+  } else if ((c.into != nullptr || c.into_scheme != nullptr) && c.export_to == nullptr) {
+    // --into writes in one format, the one --export names.
+    refusal = "--into THEME needs --export FORMAT, the format of THEME";
+  } else if (c.into_scheme != nullptr && c.into == nullptr) {
+    refusal = "--into-scheme is for an --into THEME, and none is given";
+  } else if (c.all && c.export_to != nullptr) {
+    refusal = "--all sets terminals, it writes no theme: not with --export";
+  } else if (c.light && c.picture == nullptr) {
+    refusal = "--light is for a theme made --from-picture, and no PICTURE is given";
+  } else if (c.picture != nullptr && c.path != nullptr) {
+    // The picture is the theme's one source.
+    fprintf(stderr, "palload: --from-picture makes the theme; %s is not for it too\n", c.path);
+    return Usage();
+  } else if (c.picture != nullptr && (c.from != nullptr || c.scheme != nullptr)) {
+    fprintf(stderr, "palload: --from-picture makes the theme; %s is not for it too\n",
+            c.from != nullptr ? "--from" : "--scheme");
+    return Usage();
+  }
+  if (refusal == nullptr) return -1;
+  fprintf(stderr, "palload: %s\n", refusal);
+  return Usage();
+}
+
+// The theme the command names, from its FILE or its picture, and whether it is a palette
+// file's (six bits a channel); false where it cannot be read (said so).
+bool ReadSource(const Command& c, themes::Theme* theme, bool* six_bits) {
+  *six_bits = false;
+  if (c.picture != nullptr) {
+    std::string problem;
+    if (picture::ThemeFromPicture(c.picture, c.light, theme, &problem)) return true;
+    fprintf(stderr, "palload: %s %s; nothing was written\n", c.picture, problem.c_str());
+    return false;
+  }
+  themes::Format read_as;
+  if (!ReadTheme(c.path, c.from, c.scheme, theme, &read_as)) return false;
+  *six_bits = read_as == themes::Format::kPal;
+  return true;
 }
 
 }  // namespace
@@ -451,148 +567,49 @@ int main(int argc, char** argv) {
     printf("palload %s\n", PALLOAD_VERSION);
     return fflush(stdout) == 0 ? 0 : kFailed;
   }
-  const themes::FormatInfo* from = nullptr;
-  const themes::FormatInfo* export_to = nullptr;
-  const char* path = nullptr;
-  const char* scheme = nullptr;
-  const char* into = nullptr;
-  const char* into_scheme = nullptr;
-  const char* picture = nullptr;
-  bool light = false;
-  bool all = false;
-  // --install [TERMINAL] FILE and --uninstall [TERMINAL]: the words after the option.
-  bool install = false, uninstall = false;
-  const char* terminal = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--install") == 0 || strcmp(argv[i], "--uninstall") == 0) {
-      (argv[i][2] == 'i' ? install : uninstall) = true;
-      if (i + 1 < argc && palload::IsTerminalName(argv[i + 1]) && (uninstall || i + 2 < argc)) {
-        terminal = argv[++i];
-      }
-      continue;
-    }
-    bool takes_format = strcmp(argv[i], "--from") == 0 || strcmp(argv[i], "--export") == 0;
-    bool takes_name = strcmp(argv[i], "--scheme") == 0 || strcmp(argv[i], "--into-scheme") == 0;
-    bool takes_file = strcmp(argv[i], "--into") == 0;
-    if (strcmp(argv[i], "--from-picture") == 0 && i + 1 < argc) {
-      picture = argv[++i];
-    } else if (strcmp(argv[i], "--light") == 0) {
-      light = true;
-    } else if (takes_name && i + 1 < argc) {
-      (argv[i][2] == 's' ? scheme : into_scheme) = argv[i + 1];
-      ++i;
-    } else if (takes_file && i + 1 < argc) {
-      into = argv[++i];
-    } else if (takes_format && i + 1 < argc) {
-      const themes::FormatInfo* format = themes::FindFormat(argv[i + 1]);
-      if (format == nullptr) {
-        fprintf(stderr, "palload: no theme format called \"%s\"; palload --help lists them\n",
-                argv[i + 1]);
-        return kUsage;
-      }
-      (argv[i][2] == 'f' ? from : export_to) = format;
-      ++i;
-    } else if (strcmp(argv[i], "--all") == 0) {
-      all = true;
-    } else if (argv[i][0] == '-') {
-      fprintf(stderr,
-              strcmp(argv[i], "--from-picture") == 0 ? "palload: %s needs a PICTURE\n"
-              : takes_format                         ? "palload: %s needs a FORMAT\n"
-              : takes_name                           ? "palload: %s needs a NAME\n"
-              : takes_file                           ? "palload: %s needs a THEME\n"
-                                                     : "palload: unknown option: %s\n",
-              argv[i]);
+  Command c;
+  int status = ReadCommandLine(argc, argv, &c);
+  if (status < 0) status = RefuseMixtures(c);
+  if (status >= 0) return status;
+  if (c.uninstall) {
+    if (c.path != nullptr) {
+      fprintf(stderr, "palload: no terminal called \"%s\"; palload installs for %s\n", c.path,
+              palload::TerminalList().c_str());
       return Usage();
-    } else if (path != nullptr && install && terminal == nullptr) {
-      // A terminal palload does not know, named before the FILE: Install says so.
-      terminal = path;
-      path = argv[i];
-    } else if (path != nullptr) {
-      fprintf(stderr, "palload: one FILE only, not also %s\n", argv[i]);
-      return Usage();
-    } else {
-      path = argv[i];
     }
+    return palload::Uninstall(c.terminal);
   }
-  if (install || uninstall) {
-    if (install && uninstall) {
-      fputs("palload: --install or --uninstall, not both\n", stderr);
-      return Usage();
-    }
-    if (export_to != nullptr || into != nullptr || into_scheme != nullptr || all ||
-        picture != nullptr || light) {
-      fputs(
-          "palload: --export, --into, --all and --from-picture do not go with --install or "
-          "--uninstall\n",
-          stderr);
-      return Usage();
-    }
-    if (uninstall) {
-      if (path != nullptr) {
-        fprintf(stderr, "palload: no terminal called \"%s\"; palload installs for %s\n", path,
-                palload::TerminalList().c_str());
-        return Usage();
-      }
-      return palload::Uninstall(terminal);
-    }
-    if (path == nullptr) {
+  themes::Theme theme;
+  if (c.path == nullptr && c.picture == nullptr) {
+    if (c.install) {
       fputs("palload: --install needs the FILE to install\n", stderr);
       return Usage();
     }
-    themes::Theme theme;
-    themes::Format read_as;
-    if (!ReadTheme(path, from, scheme, &theme, &read_as)) return kFailed;
-    return palload::Install(terminal, theme, read_as == themes::Format::kPal, Apply);
-  }
-  // --into writes in one format, the one --export names.
-  if ((into != nullptr || into_scheme != nullptr) && export_to == nullptr) {
-    fputs("palload: --into THEME needs --export FORMAT, the format of THEME\n", stderr);
-    return Usage();
-  }
-  if (into_scheme != nullptr && into == nullptr) {
-    fputs("palload: --into-scheme is for an --into THEME, and none is given\n", stderr);
-    return Usage();
-  }
-  if (all && (export_to != nullptr || path == nullptr)) {
-    fputs(export_to != nullptr
-              ? "palload: --all sets terminals, it writes no theme: not with --export\n"
-              : "palload: --all needs a FILE\n",
-          stderr);
-    return Usage();
-  }
-  if (light && picture == nullptr) {
-    fputs("palload: --light is for a theme made --from-picture, and no PICTURE is given\n", stderr);
-    return Usage();
-  }
-  if (picture != nullptr) {
-    // The picture is the theme's one source.
-    if (path != nullptr || from != nullptr || scheme != nullptr) {
-      fprintf(stderr, "palload: --from-picture makes the theme; %s is not for it too\n",
-              path != nullptr   ? path
-              : from != nullptr ? "--from"
-                                : "--scheme");
+    if (c.all) {
+      fputs("palload: --all needs a FILE\n", stderr);
       return Usage();
     }
-    return FromPicture(picture, light, export_to, into, into_scheme);
-  }
-  themes::Theme theme;
-  if (path == nullptr && export_to != nullptr) {
+    if (c.export_to == nullptr) return Usage();
     // The terminal's own palette has no format to name and no schemes to pick from.
-    if (from != nullptr || scheme != nullptr) {
+    if (c.from != nullptr || c.scheme != nullptr) {
       fprintf(stderr, "palload: %s is for a FILE, and none is given\n",
-              from != nullptr ? "--from" : "--scheme");
+              c.from != nullptr ? "--from" : "--scheme");
       return Usage();
     }
     if (!ReadShownPalette(&theme)) return kFailed;
-    if (into != nullptr) return Into(*export_to, theme, false, into, into_scheme);
-    return Export(*export_to, theme, nullptr);
+    if (c.into != nullptr) return Into(*c.export_to, theme, false, c.into, c.into_scheme);
+    return Export(*c.export_to, theme, nullptr);
   }
-  if (path == nullptr) return Usage();
-  themes::Format read_as;
-  if (!ReadTheme(path, from, scheme, &theme, &read_as)) return kFailed;
-  if (into != nullptr) {
-    return Into(*export_to, theme, read_as == themes::Format::kPal, into, into_scheme);
+  bool six_bits;
+  if (!ReadSource(c, &theme, &six_bits)) return kFailed;
+  if (c.install) return palload::Install(c.terminal, theme, six_bits, Apply);
+  if (c.into != nullptr) return Into(*c.export_to, theme, six_bits, c.into, c.into_scheme);
+  if (c.all) return palload::SetInAllTerminals(theme);
+  // A picture's theme goes where it is sent, as a palette file unless --export names another
+  // format; on the screen, the terminal takes its colours instead of 48 stray bytes.
+  if (c.picture != nullptr && c.export_to == nullptr && !isatty(STDOUT_FILENO)) {
+    return Export(themes::InfoOf(themes::Format::kPal), theme, c.picture);
   }
-  if (all) return palload::SetInAllTerminals(theme);
-  return export_to != nullptr ? Export(*export_to, theme, path) : Apply(theme);
+  if (c.export_to != nullptr) return Export(*c.export_to, theme, c.picture ? c.picture : c.path);
+  return Apply(theme);
 }

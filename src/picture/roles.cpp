@@ -87,6 +87,12 @@ struct HueRole {
   double below, above;  // how far the hue may lie from it: halfway to each neighbour
 };
 
+// The dim grey's least contrast on the background.
+constexpr double kLeastDimContrast = 3.0;
+// How far a chosen colour's hue may lie from the one its slot is named for, in degrees: an
+// orange picture's red stays a red that errors and deletions are read as.
+constexpr double kMostDrift = 12;
+
 // Hues nearer than this, in degrees, count as one.
 constexpr double kSameHue = 12;
 
@@ -122,7 +128,9 @@ themes::Theme MakeTheme(const std::vector<Cluster>& clusters, bool light) {
       Readable(light ? 0.34 : 0.86, std::min(tint, 0.025), tone.hue, background, 7.0, light);
   theme.slots[15] =
       Readable(light ? 0.2 : 0.97, std::min(tint, 0.012), tone.hue, background, 10.0, light);
-  theme.slots[8] = Shown(light ? 0.68 : 0.46, std::min(tint, 0.03), tone.hue);
+  // Dim, for comments and hints, but still read at 3:1, as large text must be.
+  theme.slots[8] = Readable(light ? 0.68 : 0.46, std::min(tint, 0.03), tone.hue, background,
+                            kLeastDimContrast, light);
 
   HueRole roles[6];
   HueRoles(roles);
@@ -149,7 +157,8 @@ themes::Theme MakeTheme(const std::vector<Cluster>& clusters, bool light) {
     double l = tone.l, chroma = tone.colour_chroma, hue = role.target;
     if (chosen != nullptr) {
       double d = HueDifference(Hue(chosen->center), role.target);
-      hue = role.target + std::clamp(d, -kInnerPart * role.below, kInnerPart * role.above);
+      hue = role.target + std::clamp(d, -std::min(kInnerPart * role.below, kMostDrift),
+                                     std::min(kInnerPart * role.above, kMostDrift));
       l = chosen->center.l;
       chroma = std::max(Chroma(chosen->center), kLeastHueChroma);
       if (cursor_from == nullptr || chosen->share > cursor_from->share) {

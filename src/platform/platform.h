@@ -61,11 +61,9 @@ void FlushTypeAhead();
 // Whether the extended key with this scan code reaches the program when it is pressed. On a
 // PC every key does; a terminal may keep some for itself (its menu on F10, its help on F1).
 bool KeyReaches(uint8_t scan_code);
-// A terminal may report its own colours only after the program has started: `handler` is then
-// called from within a wait for a key, once the DAC registers of the text colours in `colors`
-// (bit i for colour i) hold them, or, `colors` 0, once ReadDefaultColor may know more. A PC's
-// palette is there from the start, and never calls it.
-void SetStartPaletteHandler(void (*handler)(uint16_t colors));
+// What runs before the program is ended from outside (a terminal's termination signal) where
+// the screen is still there, or nullptr: as before Ctrl-Break. A PC is never ended so.
+void SetBeforeEnd(void (*before_end)());
 
 // The mouse, as int 33h reports it where a driver is installed (a terminal: where it reports
 // the mouse): a button pressed or let go, the pointer moved with a button held, the wheel.

@@ -160,8 +160,9 @@ TEST(AllTerminalsInXterms, SetsXtermsAndTmuxPanesSkipsAStuckOneLeavesAnotherUser
       << "palload --all did not end: it waits on the stopped terminal";
   std::string stuck = Slurp(folder.path() / "stuck.tty");
   stuck = stuck.substr(0, stuck.find('\n'));
-  EXPECT_EQ(Slurp(folder.path() / "report"), "palload: set in 5 terminals; 1 skipped: " + stuck +
-                                                 " (it took none of the colours within 300 ms)\n");
+  EXPECT_EQ(Slurp(folder.path() / "report"),
+            "palload: set in 5 terminals; 1 skipped:\n  " + stuck +
+                ", in xterm: it took none of the colours within 300 ms\n");
   std::string missing;
   for (;;) {
     missing = Missing(x.Take(800, 600));

@@ -169,8 +169,13 @@ TEST(AllTerminals, AMasterOfAnotherPtsInstanceIsNotOurs) {
     _exit(127);
   }
   close(ready[1]);
-  char line[64] = {};
-  ssize_t count = read(ready[0], line, sizeof line - 1);
+  // The name and its newline, which a pipe may hand over in more than one read.
+  std::string line;
+  char byte;
+  while ((line.empty() || line.back() != '\n') && line.size() < 64 &&
+         read(ready[0], &byte, 1) == 1) {
+    line += byte;
+  }
   close(ready[0]);
   TerminalDevice found;
   for (const TerminalDevice& device : palload::FindTerminalDevices()) {
@@ -179,8 +184,8 @@ TEST(AllTerminals, AMasterOfAnotherPtsInstanceIsNotOurs) {
   kill(other, SIGKILL);
   waitpid(other, nullptr, 0);
   close(master);
-  ASSERT_GT(count, 0) << "the other instance's terminals were not opened";
-  ASSERT_EQ(std::string(line), path + "\n") << "the other instance's terminal has our number";
+  ASSERT_FALSE(line.empty()) << "the other instance's terminals were not opened";
+  ASSERT_EQ(line, path + "\n") << "the other instance's terminal has our number";
   ASSERT_EQ(found.path, path);
   std::ifstream comm_file("/proc/self/comm");
   std::string comm;

@@ -110,19 +110,22 @@ TEST(FromPicture, APictureItCannotReadIsRefusedAndNothingWritten) {
   }()) << "the theme given --into is as it was";
 }
 
-// A palette file's bytes are not for a terminal's screen: palload says where to send them.
-// A theme in text is, and a picture given as a theme is pointed to --from-picture.
-TEST(FromPicture, APaletteFileIsNotWrittenToTheTerminal) {
+// A palette file's bytes are not for a terminal's screen: there the terminal takes the
+// picture's colours, as palload FILE sets them. A theme in text is written, and a picture
+// given as a theme is pointed to --from-picture.
+TEST(FromPicture, OnATerminalItsColoursAreSetInsteadOfWritten) {
   Folder folder;
   std::string picture =
-      folder.Put("it.png", picture_test::PngBytes(picture_test::Flat(8, 8, 10, 20, 30)));
+      folder.Put("it.png", picture_test::PngBytes(picture_test::Photo(64, 48, 3)));
+  Ran kitty = RunProgram({PALLOAD_BINARY, "--from-picture", picture, "--export", "kitty"});
+  ASSERT_EQ(kitty.code, 0) << kitty.err;
   struct Case {
     std::vector<std::string> args;
     int code;
     const char* shown;
   };
   const Case kCases[] = {
-      {{"--from-picture", picture}, 1, "palload: a palette file is not for the screen; send it"},
+      {{"--from-picture", picture}, 0, ""},
       {{"--from-picture", picture, "--export", "kitty"}, 0, "color0 #"},
       {{picture}, 1, "is a picture; --from-picture "},
   };
@@ -137,6 +140,14 @@ TEST(FromPicture, APaletteFileIsNotWrittenToTheTerminal) {
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->code, c.code);
     EXPECT_NE(terminal.ScreenText().find(c.shown), std::string::npos) << terminal.ScreenText();
+    if (c.args.size() != 2) continue;
+    // Every slot as the kitty theme made of the same picture names it.
+    for (int slot = 0; slot < 16; ++slot) {
+      ptytest::Rgb shown = terminal.palette()[slot];
+      char line[32];
+      snprintf(line, sizeof line, "color%d #%02x%02x%02x\n", slot, shown.r, shown.g, shown.b);
+      EXPECT_NE(kitty.out.find(line), std::string::npos) << line;
+    }
   }
 }
 

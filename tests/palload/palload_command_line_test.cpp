@@ -87,6 +87,12 @@ TEST(CommandLine, AWrongCommandLineExitsWithTwo) {
       {{"--all"}, "palload: --all needs a FILE\n" + usage},
       {{"--all", "--export", "kitty", file},
        "palload: --all sets terminals, it writes no theme: not with --export\n" + usage},
+      {{"--install", "kitty", "--export", "kitty", file},
+       "palload: --export, --into and --all do not go with --install or --uninstall\n" + usage},
+      {{"--install", "kitty", "--uninstall"}, "palload: --install or --uninstall, not both\n"},
+      {{"--uninstall", "--from-picture", file},
+       "palload: --uninstall takes nothing but a TERMINAL\n" + usage},
+      {{"--install"}, "palload: --install needs the FILE to install\n" + usage},
       {{"--export"}, "palload: --export needs a FORMAT\n" + usage},
       {{"--export", "kitty", "--from", "base16"},
        "palload: --from is for a FILE, and none is given\n" + usage},
@@ -119,17 +125,30 @@ TEST(CommandLine, HelpListsTheFormatsThatExportTakes) {
   EXPECT_EQ(help.err, "");
   size_t start = help.out.find("Formats, each with an example:\n");
   ASSERT_NE(start, std::string::npos) << help.out;
-  // "  name   what it is", then the example, indented further.
-  std::vector<std::string> listed;
+  // "  name   what it is", then the example, indented further; a long example goes on over
+  // lines that end in a backslash, so that it still pastes into a shell.
+  std::vector<std::string> listed, examples;
   std::istringstream lines(help.out.substr(help.out.find('\n', start) + 1));
   for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;) {
     if (line[2] != ' ') {
       listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+      examples.emplace_back();
       continue;
     }
     ASSERT_FALSE(listed.empty()) << line;
-    EXPECT_NE(line.find(" palload "), std::string::npos) << line;
-    EXPECT_NE(line.find(listed.back()), std::string::npos) << "not an example of it: " << line;
+    if (line.rfind(std::string(22, ' '), 0) != 0) continue;  // the description goes on
+    std::string& example = examples.back();
+    bool goes_on = !example.empty() && example.back() == '\\';
+    if (goes_on) example.pop_back();
+    if (example.empty() || goes_on) example += line.substr(line.find_first_not_of(' '));
+  }
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_NE((" " + examples[i]).find(" palload "), std::string::npos) << examples[i];
+    EXPECT_NE(examples[i].find(listed[i]), std::string::npos) << "not an example of it";
+  }
+  std::istringstream every_line(help.out);
+  for (std::string line; std::getline(every_line, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
   }
   EXPECT_EQ(listed,
             (std::vector<std::string>{"pal",    "setvtrgb",  "linux-cmdline",  "xresources",

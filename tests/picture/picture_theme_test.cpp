@@ -1,5 +1,6 @@
 // The themes made from pictures, judged by what a reader of the terminal sees: every colour
-// but 0 and 8 reads on colour 0 at 4.5:1 or more (WCAG 2, worked out here), in 8 bits and in
+// but 0 and 8 reads on colour 0 at 4.5:1 or more (8, the dim grey, at 3:1; WCAG 2, worked out
+// here), in 8 bits and in
 // the palette file's 6; six hues apart in 1..6 where the picture has them; and the same
 // palette from the same picture. On the tests' own pictures and on the wallpapers Debian
 // ships in desktop-base.
@@ -85,9 +86,10 @@ void ExpectReadable(const themes::Theme& theme, bool light) {
   EXPECT_EQ(theme.foreground, theme.slots[7]);
   EXPECT_EQ(theme.background, background);
   EXPECT_GE(Contrast(theme.cursor, background), 4.5);
-  // 8 is dimmer than the text, yet not the background.
+  // 8 is dimmer than the text, yet read as large text is.
   EXPECT_LT(Contrast(theme.slots[8], background), Contrast(theme.slots[7], background));
-  EXPECT_GE(Contrast(theme.slots[8], background), 1.5);
+  EXPECT_GE(Contrast(theme.slots[8], background), 3.0);
+  EXPECT_GE(Contrast(SixBits(theme.slots[8]), SixBits(background)), 3.0);
 }
 
 // The hues of 1..6 in ANSI order, red green yellow blue magenta cyan: each near its named one
@@ -172,6 +174,18 @@ TEST_F(PictureThemes, ThePicturesOwnColoursAreTaken) {
 }
 
 // Debian's own wallpapers and login pictures, PNG and JPEG, as a user would give them.
+// A picture of one warm hue gives it to the nearest slot, but never so far that the slot no
+// longer looks what it is named: an orange picture's red is still a red.
+TEST_F(PictureThemes, AHueTakenFromThePictureStaysNearItsSlotsOwn) {
+  for (bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    themes::Theme theme = Made(
+        Put("orange.png", picture_test::PngBytes(picture_test::Flat(64, 64, 255, 136, 0))), light);
+    EXPECT_LE(HueApart(HsvHue(theme.slots[1]), 0), 24) << "red";
+    EXPECT_LE(HueApart(HsvHue(theme.slots[9]), 0), 24) << "bright red";
+  }
+}
+
 TEST_F(PictureThemes, DebiansWallpapersMakeReadablePalettes) {
   std::vector<std::string> pictures;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(

@@ -16,6 +16,9 @@ int ProgramMain() {
   return 0;
 }
 
+// Its screen shows no palette to take up.
+void StartPaletteArrived(uint16_t) {}
+
 int main() {
   const term::ProgramUsage usage = {"paledit", "", "", 0};
   return term::RunFullScreen(usage, nullptr);

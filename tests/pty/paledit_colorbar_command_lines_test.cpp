@@ -72,8 +72,8 @@ std::string Binary(const std::string& program) {
 
 // clang-format off
 const Case kCases[] = {
-    {"paledit", {"--help"}, 0, "usage: paledit [FILE.PAL]\nEdits the terminal's 16 text colours", ""},
-    {"paledit", {"-h"}, 0, "usage: paledit [FILE.PAL]\n", ""},
+    {"paledit", {"--help"}, 0, "usage: paledit [FILE.PAL | THEME | PICTURE]\nEdits the terminal's 16 text colours", ""},
+    {"paledit", {"-h"}, 0, "usage: paledit [FILE.PAL | THEME | PICTURE]\n", ""},
     {"paledit", {"MINE.PAL", "--help"}, 0, "usage: paledit", ""},
     {"paledit", {"--version"}, 0, "paledit 1.", ""},
     {"paledit", {"--bogus"}, 2, "", "paledit: unknown option: --bogus\nusage: paledit [FILE."},

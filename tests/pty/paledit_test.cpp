@@ -703,6 +703,16 @@ TEST(LegendPty, NamesTheSecondKeyOfAKeyTheTerminalKeeps) {
        {{"VTE_VERSION", "7006"}},
        "lxterminal",
        "F1Help  F2Save  F3.COM  F4Load  F5Reset  F6ResetALL  F7Default    qQUIT"},
+      // terminator keeps F1 (and Alt-L, which the legend does not name): known by its name,
+      // and by the UUID it gives each terminal where a shell's name is between.
+      {"terminator",
+       {},
+       "terminator",
+       " hHelp  F2Save  F3.COM  F4Load  F5Reset  F6ResetALL  F7Default  F10QUIT"},
+      {"terminator by its UUID",
+       {{"TERMINATOR_UUID", "urn:uuid:9d88d6ab-abad-424c-859a-015b524c086d"}},
+       "bash",
+       " hHelp  F2Save  F3.COM  F4Load  F5Reset  F6ResetALL  F7Default  F10QUIT"},
   };
   char own_name[16] = {};
   ASSERT_EQ(prctl(PR_GET_NAME, own_name), 0);

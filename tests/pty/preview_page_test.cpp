@@ -2,14 +2,14 @@
 // numbers, re-coloured as the editing keys move a colour, with undo, and the main screen
 // following the selection made there.
 #include <gtest/gtest.h>
-
+#include <signal.h>
 #include <string.h>
 
 #include <string>
 
 #include "platform/terminal/codec/sequences.h"
-#include "screens/color_vision.h"
 #include "pty/paledit_screen.h"
+#include "screens/color_vision.h"
 
 namespace {
 
@@ -130,19 +130,33 @@ TEST(PreviewPagePty, ColorVisionChangesOnlyWhatIsShown) {
   EXPECT_EQ(terminal.palette(), edited);
 }
 
-// Ctrl-C breaks off at once, from a simulation too: the palette it leaves is the edited one.
-TEST(PreviewPagePty, CtrlCFromAColorVisionViewLeavesThePaletteAsEdited) {
-  ptytest::PtyTerminal terminal;
-  ptytest::Palette start, edited;
-  ASSERT_NO_FATAL_FAILURE(StartOnThePreviewWithBlueEdited(terminal, &start, &edited));
-  ASSERT_TRUE(terminal.Send("d"));
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.palette() != edited; }, kTimeoutMs))
-      << "the simulation shows";
-  ASSERT_TRUE(terminal.Send("\x03"));
-  std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 255);
-  EXPECT_EQ(terminal.palette(), edited);
+// Ctrl-C breaks off at once, from a simulation too, and so does a termination signal from
+// outside: the palette either leaves is the edited one, never the simulated.
+TEST(PreviewPagePty, BreakingOffFromAColorVisionViewLeavesThePaletteAsEdited) {
+  struct Way {
+    const char* name;
+    int signal_number;  // sent with kill; 0: Ctrl-C typed
+    int code;
+  };
+  for (const Way& way : {Way{"Ctrl-C", 0, 255}, Way{"SIGTERM", SIGTERM, 128 + SIGTERM},
+                         Way{"SIGINT", SIGINT, 128 + SIGINT}}) {
+    SCOPED_TRACE(way.name);
+    ptytest::PtyTerminal terminal;
+    ptytest::Palette start, edited;
+    ASSERT_NO_FATAL_FAILURE(StartOnThePreviewWithBlueEdited(terminal, &start, &edited));
+    ASSERT_TRUE(terminal.Send("d"));
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.palette() != edited; }, kTimeoutMs))
+        << "the simulation shows";
+    if (way.signal_number == 0) {
+      ASSERT_TRUE(terminal.Send("\x03"));
+    } else {
+      ASSERT_EQ(kill(terminal.pid(), way.signal_number), 0);
+    }
+    std::optional<ptytest::ExitStatus> status = terminal.WaitForExit(kTimeoutMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, way.code);
+    EXPECT_EQ(terminal.palette(), edited);
+  }
 }
 
 }  // namespace

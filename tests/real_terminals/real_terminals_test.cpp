@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "real_terminals/screen_grid.h"
 #include "real_terminals/x_client.h"
 #include "x11/virtual_display.h"
 #include "x11/x_program.h"
@@ -46,139 +47,25 @@ constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
 // ---- Where the 80×25 picture lies on the screen -------------------------------------------
 
-// The colour bar: colour i fills 0-based rows 3..5, columns 7 + 4i .. 10 + 4i.
-constexpr int kBarRow = 3;
-constexpr int kBarRows = 3;
-int BarColumn(int color) { return 7 + 4 * color; }
-// The shell's line before the program: 40 blanks on blue in row 0.
-constexpr int kShellRow = 0, kShellColumn = 20;
-// The sample of the selected colour fills rows 9..12, columns 9..68.
-constexpr int kSampleRow = 10, kSampleColumn = 38;
-constexpr int kSampleFirstRow = 9, kSampleRows = 4;
-constexpr int kRedSliderRow = 15;
-
-struct Run {
-  int start, length;
-  Rgb8 color;
-};
-
-// Spans of one colour along a row or a column of pixels. A glyph a pixel narrower than its
-// cell leaves a seam: a span of at most two pixels between two of one colour joins them, and
-// other spans that short are dropped.
-std::vector<Run> RunsAlong(const Picture& picture, int fixed, bool along_row) {
-  int length = along_row ? picture.width : picture.height;
-  auto at = [&](int i) { return along_row ? picture.At(i, fixed) : picture.At(fixed, i); };
-  std::vector<Run> runs;
-  for (int i = 0; i < length;) {
-    int end = i + 1;
-    while (end < length && at(end) == at(i)) ++end;
-    runs.push_back(Run{i, end - i, at(i)});
-    i = end;
-  }
-  std::vector<Run> joined;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    if (!joined.empty() && runs[i].length <= 2 && i + 1 < runs.size() &&
-        runs[i + 1].color == joined.back().color) {
-      joined.back().length = runs[i + 1].start + runs[i + 1].length - joined.back().start;
-      ++i;
-    } else if (!joined.empty() && runs[i].color == joined.back().color) {
-      joined.back().length = runs[i].start + runs[i].length - joined.back().start;
-    } else {
-      joined.push_back(runs[i]);
-    }
-  }
-  std::vector<Run> wide;
-  for (const Run& run : joined) {
-    if (run.length > 2) wide.push_back(run);
-  }
-  return wide;
-}
-
-struct Grid {
-  double left = 0, top = 0, cell_width = 0, cell_height = 0;
-};
-
-// Colours 1..15 of the bar: fifteen blocks side by side at one pitch, each unlike the next.
-bool FindBar(const std::vector<Run>& runs, size_t* first) {
-  for (size_t i = 0; i + 15 <= runs.size(); ++i) {
-    double pitch = (runs[i + 14].start - runs[i].start) / 14.0;
-    bool bar = pitch >= 16;
-    for (size_t k = i; bar && k < i + 15; ++k) {
-      bar = runs[k].length >= 0.7 * pitch && runs[k].length <= pitch + 2 &&
-            std::abs(runs[k].start - (runs[i].start + (k - i) * pitch)) <= 2 &&
-            (k == i || runs[k].color != runs[k - 1].color);
-    }
-    if (bar) {
-      *first = i;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The grid from the colour bar, or false where no bar is shown.
-bool LocateGrid(const Picture& picture, Grid* grid) {
-  for (int y = 0; y < picture.height; ++y) {
-    std::vector<Run> runs = RunsAlong(picture, y, true);
-    size_t first;
-    if (!FindBar(runs, &first)) continue;
-    grid->cell_width = (runs[first + 14].start - runs[first].start) / 56.0;
-    grid->left = runs[first].start - BarColumn(1) * grid->cell_width;
-    int x = runs[first].start + runs[first].length / 2;
-    for (const Run& run : RunsAlong(picture, x, false)) {
-      if (run.start <= y && y < run.start + run.length) {
-        grid->cell_height = static_cast<double>(run.length) / kBarRows;
-        grid->top = run.start - kBarRow * grid->cell_height;
-      }
-    }
-    return grid->cell_height > 0;
-  }
-  return false;
-}
-
-// What the screen shows, read cell by cell on the grid found at start.
-struct Look {
-  Picture picture;
-  Grid grid;
-  Rgb8 Cell(int row, int column) const {
-    int x = static_cast<int>(grid.left + (column + 0.5) * grid.cell_width);
-    int y = static_cast<int>(grid.top + (row + 0.5) * grid.cell_height);
-    return picture.Contains(x, y) ? picture.At(x, y) : Rgb8{-1, -1, -1};
-  }
-  Rgb8 Block(int color) const { return Cell(kBarRow + 1, BarColumn(color) + 1); }
-  Rgb8 Sample() const { return Cell(kSampleRow, kSampleColumn); }
-};
-
-// The colour bar found where it was found at start, to the pixel.
-bool FrameInPlace(const Look& look, const Grid& at_start) {
-  Grid grid;
-  return LocateGrid(look.picture, &grid) && std::abs(grid.left - at_start.left) < 1 &&
-         std::abs(grid.top - at_start.top) < 1 &&
-         std::abs(grid.cell_width - at_start.cell_width) < 0.1 &&
-         std::abs(grid.cell_height - at_start.cell_height) < 0.1;
-}
-
-std::string Describe(const Look& look) {
-  std::string text = "bar";
-  for (int color = 0; color < 16; ++color) text += " " + HexOf(look.Block(color));
-  return text + ", sample " + HexOf(look.Sample());
-}
+using screen_grid::BarColumn;
+using screen_grid::Describe;
+using screen_grid::FrameInPlace;
+using screen_grid::GreyInSixBits;
+using screen_grid::Grid;
+using screen_grid::kBarRow;
+using screen_grid::kBarRows;
+using screen_grid::kRedSliderRow;
+using screen_grid::kSampleColumn;
+using screen_grid::kSampleFirstRow;
+using screen_grid::kSampleRows;
+using screen_grid::kShellColumn;
+using screen_grid::kShellRow;
+using screen_grid::LocateGrid;
+using screen_grid::Look;
+using screen_grid::Strongest;
 
 // ---- The checks -----------------------------------------------------------------------------
 
-// The strongest channel of a colour: 0 red, 1 green, 2 blue, -1 for none.
-int Strongest(Rgb8 c) {
-  if (c.r > c.g && c.r > c.b) return 0;
-  if (c.g > c.r && c.g > c.b) return 1;
-  if (c.b > c.r && c.b > c.g) return 2;
-  return -1;
-}
-// Grey to the six bits of a DAC register: a colour that is grey there already is left as the
-// terminal had it, to the bit (alacritty's own light grey, #c5c8c6, is 49 49 49).
-bool GreyInSixBits(Rgb8 c) {
-  auto six = [](int value) { return (value * 63 + 127) / 255; };
-  return six(c.r) == six(c.g) && six(c.g) == six(c.b);
-}
 // The colour whose block the sample shows: the selected one; -1 when no single one matches.
 int Selected(const Look& look) {
   int found = -1;
@@ -665,10 +552,8 @@ const TerminalCase kTerminals[] = {
      {"lxterminal", "-e", "{paledit}"},
      {{"HOME", "{folder}"}, {"XDG_CONFIG_HOME", "{folder}"}},
      kBarColors | kWindowsGiveBack | kMouse},
-    // Terminology is not here: under Xvfb its window stayed black in every screenshot for
-    // the 30 s bound (as it comes, and with ELM_ENGINE=software_x11), so nothing could be
-    // judged. Its second keys are those of every terminal; its kept Alt-G is named in
-    // system/kept_keys.
+    // Terminology is in more_terminals_test.cpp, as an override-redirect window: without a
+    // window manager its own window stays black.
     // On a session bus of its own, which gnome-terminal's server needs.
     {"gnome_terminal",
      {{"gnome-terminal", "gnome-terminal"}, {"dbus-run-session", "dbus-daemon"}},

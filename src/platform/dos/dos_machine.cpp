@@ -267,7 +267,7 @@ void FlushTypeAhead() {
 }
 
 bool KeyReaches(uint8_t) { return true; }
-void SetStartPaletteHandler(void (*)(uint16_t)) {}
+void SetBeforeEnd(void (*)()) {}
 
 void SpeakerOn(uint16_t hertz) {
   // The divisor register holds 16 bits (0 stands for 65536): below 19 Hz the lowest tone it has.

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/kd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -102,7 +103,15 @@ bool TakeKeyBesideTheNotice(platform::Keystroke key) {
 void HandleSignals() {
   if (!term::SignalsNoted()) return;
   term::DrainWakeups();
-  if (int signal_number = term::PendingTerminationSignal()) LeaveAtOnce(128 + signal_number);
+  if (int signal_number = term::PendingTerminationSignal()) {
+    // Where the terminal is still there, it is left as the program would leave it on a break:
+    // a colour-vision view gives back the palette, which is shown before the way out.
+    if (signal_number != SIGHUP && terminal.before_end != nullptr) {
+      terminal.before_end();
+      Present();
+    }
+    LeaveAtOnce(128 + signal_number);
+  }
   if (term::TakeStopRequest()) Suspend();
   if (term::TakeContinued()) Resume();
   if (term::TakeResize()) {
@@ -135,9 +144,7 @@ namespace platform {
 
 const char* StartupFile() { return full_screen::startup_file; }
 
-void SetStartPaletteHandler(void (*handler)(uint16_t colors)) {
-  terminal.start_palette_handler = handler;
-}
+void SetBeforeEnd(void (*before_end)()) { terminal.before_end = before_end; }
 
 void SpeakerOn(uint16_t hertz) {
   Present();

@@ -24,6 +24,7 @@ constexpr int kOutput = STDOUT_FILENO;
 
 struct Terminal {
   const char* program_name = "";  // as the notice calls it
+  void (*before_end)() = nullptr;  // what the program does before a termination signal ends it
   platform::VgaModel vga;
   term::CellBuffer cells;
   // The cells when the program last took a key: what it writes after that, on its way out,
@@ -63,7 +64,6 @@ struct Terminal {
   bool picture_changed = false;          // the answers changed what the picture looks like
   bool palette_answers_waiting = false;  // to be put to work at the next wait for a key
   uint16_t start_colors_found = 0;  // colours the program's start palette gained, bit i colour i
-  void (*start_palette_handler)(uint16_t colors) = nullptr;
 };
 extern Terminal terminal;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/entry.h"
 #include "platform/terminal/codec/sequences.h"
 #include "platform/terminal/system/tty.h"
 #include "platform/terminal/terminal.h"
@@ -178,8 +179,7 @@ void TellStartPalette() {
   uint16_t found = terminal.start_colors_found;
   terminal.start_colors_found = 0;
   // With no colour of the 16 found, answers may still have made the terminal's own three known.
-  if ((found != 0 || answers) && terminal.start_palette_handler != nullptr)
-    terminal.start_palette_handler(found);
+  if (found != 0 || answers) StartPaletteArrived(found);
 }
 
 }  // namespace full_screen

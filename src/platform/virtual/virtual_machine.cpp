@@ -245,7 +245,7 @@ void FlushTypeAhead() {
   the_machine.type_ahead.clear();
 }
 
-void SetStartPaletteHandler(void (*)(uint16_t)) {}
+void SetBeforeEnd(void (*)()) {}
 
 bool KeyReaches(uint8_t scan_code) {
   for (uint8_t kept : the_machine.kept_keys) {

@@ -12,7 +12,7 @@ namespace {
 
 // Scan codes, as the BIOS reports the keys.
 constexpr uint8_t kF1 = 0x3B, kF10 = 0x44;
-constexpr uint8_t kAltE = 0x12, kAltG = 0x22, kAltH = 0x23, kAltV = 0x2F;
+constexpr uint8_t kAltE = 0x12, kAltG = 0x22, kAltH = 0x23, kAltL = 0x26, kAltV = 0x2F;
 
 struct Kept {
   KeepingTerminal terminal;
@@ -21,12 +21,16 @@ struct Kept {
 };
 // xfce4-terminal's menu bar takes Alt-E (Edit), Alt-V (View) and Alt-H (Help), F1 opens its
 // manual and F10 its menu; lxterminal's menu bar has Edit and Help and F10 opens it;
-// Terminology takes Alt-G for itself; gnome-terminal opens its menu on F10.
+// Terminology takes Alt-G (grouped input) for itself; gnome-terminal opens its menu on F10;
+// terminator opens its manual on F1 and its layout launcher on Alt-L. Seen arriving as they come:
+// every key of ours in sakura, qterminal, Konsole and tilix (they keep F11, tilix F12 too, which we
+// leave).
 const Kept kKept[] = {
     {KeepingTerminal::kXfce4Terminal, "xfce4-terminal", {kF1, kF10, kAltE, kAltH, kAltV, 0}},
     {KeepingTerminal::kLxterminal, "lxterminal", {kF10, kAltE, kAltH, 0}},
     {KeepingTerminal::kTerminology, "terminology", {kAltG, 0}},
     {KeepingTerminal::kGnomeTerminal, "gnome-terminal-", {kF10, 0}},
+    {KeepingTerminal::kTerminator, "terminator", {kF1, kAltL, 0}},
 };
 
 // Fields of /proc/<pid>/stat: the name in parentheses, then state, ppid, pgrp, session and
@@ -61,11 +65,13 @@ KeepingTerminal KeepingTerminalOf(const char* program_name) {
     }
   }
   // Terminology names itself; gnome-terminal gives each tab the path of its screen on the
-  // session bus. xfce4-terminal and lxterminal set nothing of their own (VTE_VERSION is any
-  // VTE terminal's). Either may be inherited by a terminal started from one: that one's
-  // legend then names a second key where the first would do, which still works.
+  // session bus, terminator each of its terminals a UUID. xfce4-terminal and lxterminal set
+  // nothing of their own (VTE_VERSION is any VTE terminal's). Any of these may be inherited by
+  // a terminal started from one: that one's legend then names a second key where the first
+  // would do, which still works.
   if (EnvironmentSays("TERMINOLOGY", "1")) return KeepingTerminal::kTerminology;
   if (EnvironmentSays("GNOME_TERMINAL_SCREEN", nullptr)) return KeepingTerminal::kGnomeTerminal;
+  if (EnvironmentSays("TERMINATOR_UUID", nullptr)) return KeepingTerminal::kTerminator;
   return KeepingTerminal::kNone;
 }
 

@@ -8,7 +8,14 @@
 
 namespace term {
 
-enum class KeepingTerminal { kNone, kXfce4Terminal, kLxterminal, kTerminology, kGnomeTerminal };
+enum class KeepingTerminal {
+  kNone,
+  kXfce4Terminal,
+  kLxterminal,
+  kTerminology,
+  kGnomeTerminal,
+  kTerminator,
+};
 
 // The terminal by the name of its program, as the kernel gives a process's name (at most 15
 // characters: "gnome-terminal-server" is "gnome-terminal-"); where that names none of them,

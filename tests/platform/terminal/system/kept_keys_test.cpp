@@ -21,6 +21,12 @@ TEST(KeptKeys, TheTerminalByItsProgramElseByItsEnvironment) {
       {"lxterminal", nullptr, nullptr, KeepingTerminal::kLxterminal},
       {"terminology", nullptr, nullptr, KeepingTerminal::kTerminology},
       {"gnome-terminal-", nullptr, nullptr, KeepingTerminal::kGnomeTerminal},
+      {"terminator", nullptr, nullptr, KeepingTerminal::kTerminator},
+      {"bash", "TERMINATOR_UUID", "urn:uuid:5d5c3cb4-9b1e-4c36-a1c6-3f2b3e1a7a10",
+       KeepingTerminal::kTerminator},
+      // They keep none of our keys.
+      {"sakura", nullptr, nullptr, KeepingTerminal::kNone},
+      {"konsole", nullptr, nullptr, KeepingTerminal::kNone},
       {"xterm", nullptr, nullptr, KeepingTerminal::kNone},
       {nullptr, nullptr, nullptr, KeepingTerminal::kNone},
       {"sshd", "TERMINOLOGY", "1", KeepingTerminal::kTerminology},
@@ -35,6 +41,7 @@ TEST(KeptKeys, TheTerminalByItsProgramElseByItsEnvironment) {
   };
   unsetenv("TERMINOLOGY");
   unsetenv("GNOME_TERMINAL_SCREEN");
+  unsetenv("TERMINATOR_UUID");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program_name ? c.program_name : "no program");
     if (c.variable) setenv(c.variable, c.value, 1);
@@ -49,7 +56,8 @@ TEST(KeptKeys, EachTerminalKeepsTheKeysItWasSeenToKeep) {
     uint8_t scan_code;
     bool kept;
   };
-  const uint8_t kF1 = 0x3B, kF10 = 0x44, kAltE = 0x12, kAltG = 0x22, kAltH = 0x23, kAltV = 0x2F;
+  const uint8_t kF1 = 0x3B, kF10 = 0x44, kAltE = 0x12, kAltG = 0x22, kAltH = 0x23, kAltL = 0x26,
+                kAltV = 0x2F;
   const Case cases[] = {
       {KeepingTerminal::kXfce4Terminal, kF1, true},
       {KeepingTerminal::kXfce4Terminal, kF10, true},
@@ -65,6 +73,9 @@ TEST(KeptKeys, EachTerminalKeepsTheKeysItWasSeenToKeep) {
       {KeepingTerminal::kTerminology, kF10, false},
       {KeepingTerminal::kGnomeTerminal, kF10, true},
       {KeepingTerminal::kGnomeTerminal, kF1, false},
+      {KeepingTerminal::kTerminator, kF1, true},
+      {KeepingTerminal::kTerminator, kAltL, true},
+      {KeepingTerminal::kTerminator, kF10, false},
       {KeepingTerminal::kNone, kF10, false},
       {KeepingTerminal::kNone, 0, false},
   };
