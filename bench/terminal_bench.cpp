@@ -163,6 +163,8 @@ bool MeasureBytes(const char* program, Bytes* bytes) {
   // them like any others.
   options.palette = ptytest::VgaDefaultPalette();
   options.env["LC_ALL"] = "C.UTF-8";  // ncurses writes UTF-8 only in a UTF-8 locale
+  // Nor the terminal's own text and background colours, whose row the ncurses program has not.
+  options.answer_default_color_queries = false;
   ptytest::PtyTerminal terminal;
   if (!terminal.Start(program, {}, options)) {
     fprintf(stderr, "cannot start %s: %s\n", program, terminal.error().c_str());

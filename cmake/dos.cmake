@@ -16,7 +16,12 @@ set(PALEDIT_DOS_COMPILE_OPTIONS
   -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-pic -fno-asynchronous-unwind-tables -nostdlib -Wall -Wextra -Werror=return-type
   # Each function and table in a section of its own, so that the link keeps only those used.
-  -ffunction-sections -fdata-sections)
+  -ffunction-sections -fdata-sections
+  # A PC has no default text, background or cursor colours of a terminal.
+  -DPALEDIT_NO_DEFAULT_COLORS
+  # A switch as compares: its table of 16-bit addresses, one for every scan code between the
+  # least and the greatest, took more of the segment than the compares do.
+  -fno-jump-tables)
 
 # A static library of 16-bit objects. The hosted build's own options (sanitizers among them)
 # are replaced, not added to: these objects run in real mode without a C library.

@@ -5,11 +5,12 @@ target_compile_definitions(virtual_display PRIVATE XVFB_BINARY="${PALEDIT_XVFB}"
 
 find_package(X11 REQUIRED COMPONENTS Xtst)
 add_executable(real_terminal_tests tests/real_terminals/real_terminals_test.cpp
-  tests/real_terminals/screen_grid.cpp tests/real_terminals/x_client.cpp)
+  tests/real_terminals/own_colors_test.cpp tests/real_terminals/screen_grid.cpp
+  tests/real_terminals/x_client.cpp)
 target_link_libraries(real_terminal_tests PRIVATE virtual_display X11::X11 X11::Xtst
   GTest::gtest_main)
 target_compile_definitions(real_terminal_tests PRIVATE PALEDIT_BINARY="$<TARGET_FILE:paledit>"
-  BUILD_DIR="${CMAKE_BINARY_DIR}")
+  BUILD_DIR="${CMAKE_BINARY_DIR}" SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/palload/samples")
 add_dependencies(real_terminal_tests paledit)
 # Each terminal is a test of its own with its own display, so they run side by side; the bound
 # is for a terminal that hangs, well above what a run takes.

@@ -11,6 +11,11 @@ void StartHistory();
 // where undoing ends they are start_pal's now, and so in every step for those of `taken`,
 // which no step had changed.
 void TakeFoundPalette(uint16_t found, uint16_t taken);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+// The terminal's own colours of `found` (bit i for colour 16 + i) came to be known: every step
+// has them as found, for none could have changed them.
+void TakeFoundDefaults(uint16_t found);
+#endif
 // Records work_pal as a new step if it differs from the palette of the current step; a new
 // step drops the steps that could have been redone.
 void NoteChange(int color, int comp);

@@ -67,16 +67,24 @@ bool ParseColorValue(const ShortStr& text, Pal_rec& entry) {
 
 bool ColorValueDialog(int color) {
   WinHandle window;
-  OpenLineDialog(
-      window, 44, kValueLength,
-      ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(ColorName(color).text) + " ");
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  if (IsDefaultColor(color)) {
+    OpenLineDialog(window, 44, kValueLength,
+                   ShortStr(" ") + default_names[color - kFirstDefaultColor] + " ");
+  } else
+#endif
+  {
+    OpenLineDialog(
+        window, 44, kValueLength,
+        ShortStr(" Color ") + LongToStr(color) + " " + TrimRight(ColorName(color).text) + " ");
+  }
   ShortStr text;
   bool escaped;
   EditLine("#RRGGBB or R G B: ", 19, 12, kValueLength, kLineDialogAttr, kLineDialogFieldAttr,
            kLineDialogFieldAttr, escaped, text);
   WinClose(window);
   if (escaped || text.Empty()) return false;
-  if (!ParseColorValue(text, work_pal[color])) {
+  if (!ParseColorValue(text, SelectedEntry(color))) {
     ErrorWindow(ShortStr("Not #RRGGBB or three numbers 0 to 63: ") + text);
     return false;
   }

@@ -74,22 +74,22 @@ Pal_rec lch_made;
 int lch_color = -1;
 
 Oklch SelectedLch() {
-  const Pal_rec& entry = work_pal[cur_color];
+  const Pal_rec& entry = SelectedEntry(cur_color);
   return lch_color == cur_color && SameColor(entry, lch_made) ? lch_set : OklchOf(entry);
 }
 
 void SetSelectedLch(Oklch lch) {
-  SetOklch(work_pal[cur_color], lch);
+  SetOklch(SelectedEntry(cur_color), lch);
   lch.c = ChromaWithin(lch.l, lch.h, lch.c);
   lch_set = lch;
-  lch_made = work_pal[cur_color];
+  lch_made = SelectedEntry(cur_color);
   lch_color = cur_color;
 }
 
 // What a slider shows of the selected colour.
 int SliderValue(int component) {
   return lch_sliders ? LchPosition(SelectedLch(), component)
-                     : PalComponent(work_pal[cur_color], component);
+                     : PalComponent(SelectedEntry(cur_color), component);
 }
 
 constexpr int kFirstSliderRow = 16;
@@ -242,7 +242,19 @@ void DrawKeyLegend() {
   }
 }
 
-void MoveMarkers(int step) { ShowSelection((cur_color + step + 16) % 16, cur_comp); }
+// Among the 16, or among the terminal's own three that are known, whichever the selection is in.
+void MoveMarkers(int step) {
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  if (IsDefaultColor(cur_color)) {
+    int which = cur_color - kFirstDefaultColor;
+    do {
+      which = (which + step + kDefaultColorCount) % kDefaultColorCount;
+    } while (!default_known[which]);
+    return ShowSelection(kFirstDefaultColor + which, cur_comp);
+  }
+#endif
+  ShowSelection((cur_color + step + 16) % 16, cur_comp);
+}
 
 void SelectComponent(int step) {
   SetAttrAt(3, cur_row, 4, kTextAttr);
@@ -259,6 +271,92 @@ void DrawSliderLabels() {
   }
   SetAttrAt(3, cur_row, 4, Highlight(cur_comp));
 }
+
+// --- The terminal's own text, background and cursor colours -----------------------------
+//
+// A row of their own below the sliders, each a label and a swatch that shows the colour
+// itself: the text colour as blocks, the background as blanks, the cursor standing in its
+// swatch. Only a terminal has them; the row is drawn where it knows one of them at least.
+constexpr int kDefaultsRow = 22;
+constexpr int kDefaultLabelColumn[3] = {8, 22, 42};
+constexpr int kSwatchColumn[3] = {13, 33, 49};  // after each label and a blank
+constexpr int kSwatchWidth = 7;                 // "unknown"
+constexpr uint8_t kDefaultLabelLit = 0x70;      // black on light grey, as the lit L, C or H
+constexpr uint8_t kUnknownAttr = 0x08;
+
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+bool AnyDefaultKnown() {
+  for (int i = 0; i < kDefaultColorCount; ++i) {
+    if (default_known[i]) return true;
+  }
+  return false;
+}
+
+// The row, drawn again after every key: a window over it takes the swatches' own colours.
+void DrawDefaultColors() {
+  if (!AnyDefaultKnown()) return;
+  for (int which = 0; which < kDefaultColorCount; ++which) {
+    uint8_t label = cur_color == kFirstDefaultColor + which ? kDefaultLabelLit : kTextAttr;
+    WriteAt(default_names[which], kDefaultsRow, kDefaultLabelColumn[which], label);
+    int swatch = kSwatchColumn[which];
+    if (!default_known[which]) {
+      WriteAt("unknown", kDefaultsRow, swatch, kUnknownAttr);
+      continue;
+    }
+    FillAt(kSwatchWidth, ' ', kDefaultsRow, swatch, kTextAttr);
+    if (which == platform::kCursorColor) {
+      // Its colour is seen only on the cursor, which the sample box shows while it is selected.
+      ShortStr hex = "#";
+      for (int component = 0; component < 3; ++component) {
+        int six = PalComponent(work_defaults[which], component) & 63;
+        hex += HexByte(static_cast<uint8_t>(six << 2 | six >> 4));  // as the terminal gets it
+      }
+      WriteAt(hex, kDefaultsRow, swatch, kTextAttr);
+      continue;
+    }
+    FillAt(4, which == platform::kTextColor ? kBlock[0] : ' ', kDefaultsRow, swatch, kTextAttr);
+    ShowDefaultColorAt(which, kDefaultsRow, swatch, 4);
+  }
+}
+
+// The sample box of one of them: the terminal's own text on its own background, and its
+// cursor after a prompt.
+void DrawDefaultSample(int which) {
+  for (int row = 10; row <= 13; ++row) FillAt(60, ' ', row, 10, kTextAttr);
+  WriteAt("The terminal's own text on its own background", 11, 12, kTextAttr);
+  WriteAt("$", 12, 12, kTextAttr);
+  for (int row = 10; row <= 13; ++row) ShowDefaultColorAt(platform::kTextColor, row, 10, 60);
+  if (which == platform::kCursorColor) ShowDefaultColorAt(platform::kCursorColor, 12, 14, 1);
+  FillAt(26, ' ', 8, 31, kTextAttr);
+  WriteAt(ShortStr("Color (") + default_names[which] + ") ", 8, 31, kTextAttr);
+}
+
+// Alt-O: from the 16 to the terminal's background (or the first of the three it knows), and
+// back to the colour of the 16 it came from. A terminal that said none of them: a short tone.
+int color_before_defaults;
+
+void SwitchToDefaultColors() {
+  if (IsDefaultColor(cur_color)) return ShowSelection(color_before_defaults, cur_comp);
+  int which = platform::kBackgroundColor;
+  for (int tries = 0; tries < kDefaultColorCount && !default_known[which]; ++tries) {
+    which = (which + 1) % kDefaultColorCount;
+  }
+  if (!default_known[which]) return Beep(1);
+  color_before_defaults = cur_color;
+  ShowSelection(kFirstDefaultColor + which, cur_comp);
+}
+
+// The one of them at a cell of their row, or -1.
+int DefaultColorAt(int row, int column) {
+  if (row != kDefaultsRow || !AnyDefaultKnown()) return -1;
+  for (int which = 0; which < kDefaultColorCount; ++which) {
+    if (column >= kDefaultLabelColumn[which] && column < kSwatchColumn[which] + kSwatchWidth) {
+      return which;
+    }
+  }
+  return -1;
+}
+#endif
 
 void ApplySelected() {
   ApplyEntry(cur_color);
@@ -280,10 +378,11 @@ void StepHistory(bool back) {
 // The preview and the contrast page move the selection with their own keys; the main screen
 // then shows where it went.
 void ShowEditingPage(void (*page)(int& color, int& comp)) {
-  int color = cur_color;
+  // The pages edit the 16; from the terminal's own colours they start at colour 0.
+  int color = IsDefaultColor(cur_color) ? 0 : cur_color;
   int comp = cur_comp;
   page(color, comp);
-  ShowSelection(color, comp);
+  ShowSelection(color == 0 && IsDefaultColor(cur_color) ? cur_color : color, comp);
 }
 
 [[noreturn]] void Quit() {
@@ -307,7 +406,7 @@ void PlaceThumb(int component, int value) {
   }
   int row = SliderRow(component);
   WriteAt(kShade, row, thumb_col[component], kBarAttr);
-  PalComponent(work_pal[cur_color], component) = static_cast<int16_t>(value);
+  PalComponent(SelectedEntry(cur_color), component) = static_cast<int16_t>(value);
   thumb_col[component] = kThumbZeroColumn - value;
   WriteAt(kBlock, row, thumb_col[component], kThumbAttr);
   WriteAt(LongToStr(value) + " ", row, kValueColumn, kTextAttr);
@@ -350,6 +449,11 @@ void Dispatch(uint8_t scan_code) {
     case kCtrlRight:
       NextColor();
       break;
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+    case kAltO:
+      SwitchToDefaultColors();
+      break;
+#endif
     case kF1:
     case kAltH:  // for terminals that keep F1 for themselves
       ShowHelp();
@@ -509,6 +613,11 @@ bool MouseOnMainScreen(const MouseEvent& mouse) {
   } else if (MouseWithin(mouse, kFirstMarkerColumn, kColorBarTop, kColorBarRight,
                          kColorBarBottom)) {
     SelectColor((mouse.column - kFirstMarkerColumn) / 4);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  } else if (int which = DefaultColorAt(mouse.row, mouse.column); which >= 0) {
+    if (!IsDefaultColor(cur_color)) color_before_defaults = cur_color;
+    if (default_known[which]) SelectColor(kFirstDefaultColor + which);
+#endif
   } else if (uint8_t key = LegendKeyAt(mouse.row, mouse.column)) {
     Dispatch(key);
   }
@@ -523,11 +632,25 @@ bool sliders_stale = false;
 // Colours that come before the editor has started are in the registers that it captures.
 bool editor_started = false;
 
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+// After every key: a window or page over them took the swatches' own colours.
+void RedrawDefaultColors() {
+  DrawDefaultColors();
+  if (IsDefaultColor(cur_color)) DrawSample(cur_color);
+}
+#endif
+
 }  // namespace
 
 void StartPaletteArrived(uint16_t colors) {
   if (!editor_started) return;
   TakeFoundPalette(colors, RecapturePalette(colors));
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  // The terminal's own three, where its answers made them known: the row shows them.
+  uint16_t defaults = RecaptureDefaults();
+  if (defaults != 0) TakeFoundDefaults(defaults);
+  if (defaults != 0 && main_screen_waiting) DrawDefaultColors();
+#endif
   if (main_screen_waiting) {
     RefreshSliders();
   } else {
@@ -547,6 +670,9 @@ void StartEditor() {
   cur_row = SliderRow(0);
   marker_col = kFirstMarkerColumn;
   dragged_component = -1;
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  color_before_defaults = 0;
+#endif
   MoveCursor(1, 1);
   CapturePalette();
 
@@ -563,6 +689,9 @@ void StartEditor() {
   DrawSample(cur_color);
   DrawThumbs();
   DrawKeyLegend();
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  DrawDefaultColors();
+#endif
   FlushKeyboard();
   // After the flush: a key typed while the history's memory is reserved is kept.
   StartHistory();
@@ -588,6 +717,9 @@ void MainLoop() {
     if (mouse_came) {
       // A drag is one step, noted once its button is let go.
       if (!MouseOnMainScreen(mouse)) NoteChange(cur_color, cur_comp);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+      RedrawDefaultColors();
+#endif
     } else {
       // An extended key's scan code follows its 0; a character may be a second key.
       uint8_t character = GetKey();
@@ -595,6 +727,9 @@ void MainLoop() {
       if (scan_code == 0) continue;
       Dispatch(scan_code);
       NoteChange(cur_color, cur_comp);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+      RedrawDefaultColors();
+#endif
     }
   }
 }
@@ -606,6 +741,10 @@ void RefreshSliders() {
 
 void DrawSample(int c) {
   DrawBox(8, 9, 71, 14, kTextAttr, single_line_frame);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  if (IsDefaultColor(c)) return DrawDefaultSample(c - kFirstDefaultColor);
+  FillAt(26, ' ', 8, 31, kTextAttr);
+#endif
   for (int row = 10; row <= 13; ++row) FillAt(60, kBlock[0], row, 10, static_cast<uint8_t>(c));
   WriteAt(ShortStr("Color (") + LongToStr(cur_color) + ") " + ColorName(c).text + " ", 8, 31,
           kTextAttr);
@@ -614,13 +753,13 @@ void DrawSample(int c) {
 void StepComponent(int component, bool up) {
   int step = up ? 1 : -1;
   if (!lch_sliders) {
-    PlaceThumb(component, (PalComponent(work_pal[cur_color], component) + step + 64) % 64);
+    PlaceThumb(component, (PalComponent(SelectedEntry(cur_color), component) + step + 64) % 64);
     return;
   }
   // The next position that gives another colour: near black or grey several positions give
   // the same. Lightness and chroma stop at their ends; beyond the screen's colours chroma
   // comes back to the most there is, which may be the colour of now.
-  const Pal_rec& entry = work_pal[cur_color];
+  const Pal_rec& entry = SelectedEntry(cur_color);
   Oklch lch = SelectedLch();
   int position = LchPosition(lch, component);
   for (int tries = 0; tries < 64; ++tries) {
@@ -642,9 +781,14 @@ void ShowSelection(int color, int comp) {
   WriteAt("    ", 3, marker_col, 0x00);
   WriteAt("    ", 7, marker_col, 0x00);
   cur_color = color;
-  marker_col = kFirstMarkerColumn + 4 * color;
-  WriteAt(kMarker, 3, marker_col, kMarkerAttr);
-  WriteAt(kMarker, 7, marker_col, kMarkerAttr);
+  if (!IsDefaultColor(color)) {
+    marker_col = kFirstMarkerColumn + 4 * color;
+    WriteAt(kMarker, 3, marker_col, kMarkerAttr);
+    WriteAt(kMarker, 7, marker_col, kMarkerAttr);
+  }
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  DrawDefaultColors();
+#endif
   SetAttrAt(3, cur_row, 4, kTextAttr);
   cur_comp = comp;
   cur_row = SliderRow(comp);

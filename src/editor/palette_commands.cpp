@@ -134,7 +134,7 @@ void AdjustAll() {
 }
 
 void ResetColor(int c) {
-  work_pal[c] = start_pal[c];
+  SelectedEntry(c) = StartEntry(c);
   ApplyEntry(c);
   DrawSample(cur_color);
 }
@@ -148,6 +148,10 @@ void ResetAll() {
     work_pal[i].g = start.g;
     work_pal[i].b = start.b;
   }
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  for (int i = 0; i < kDefaultColorCount; ++i) work_defaults[i] = start_defaults[i];
+  ApplyDefaults();
+#endif
 }
 
 void DefaultPalette() {

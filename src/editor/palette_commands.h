@@ -3,9 +3,10 @@
 
 #include "core/palette.h"
 
-// Entry c back to the palette found at start-up, all four fields.
+// Colour c of the selection back to the palette found at start-up, all four fields.
 void ResetColor(int c);
-// Every entry's colour back to the start-up palette; work_pal's DAC register numbers stay.
+// Every entry's colour back to the start-up palette, and the terminal's own text, background
+// and cursor colours to theirs; work_pal's DAC register numbers stay.
 void ResetAll();
 void DefaultPalette();
 // A list of the five resident grey palettes; the one chosen with Enter is applied.

@@ -40,3 +40,23 @@ void EnableDefaultPaletteLoading() {
     platform::EnableDefaultPaletteLoad();
   }
 }
+
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+bool GetDefaultColor(int which, int16_t* r, int16_t* g, int16_t* b) {
+  uint8_t red, green, blue;
+  if (!platform::ReadDefaultColor(static_cast<uint8_t>(which), &red, &green, &blue)) return false;
+  *r = red;
+  *g = green;
+  *b = blue;
+  return true;
+}
+
+void SetDefaultColor(int which, int16_t r, int16_t g, int16_t b) {
+  platform::WriteDefaultColor(static_cast<uint8_t>(which), static_cast<uint8_t>(r & 63),
+                              static_cast<uint8_t>(g & 63), static_cast<uint8_t>(b & 63));
+}
+
+void ShowDefaultColorAt(int which, int row, int column, int count) {
+  platform::ShowDefaultColor(static_cast<uint8_t>(which), row - 1, column - 1, count);
+}
+#endif

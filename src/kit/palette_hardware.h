@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "platform/platform.h"
+
 int16_t GetPalReg(int16_t index);
 void SetPalReg(int16_t index, int16_t value);
 void GetDac(int16_t reg, int16_t* r, int16_t* g, int16_t* b);
@@ -13,3 +15,15 @@ void SetDac(int16_t reg, int16_t r, int16_t g, int16_t b);
 void SumToGray(int16_t first, int16_t count);
 // Turns default palette loading on mode set back on, only if the BIOS has it switched off.
 void EnableDefaultPaletteLoading();
+
+// The terminal's own text, background and cursor colours, 0..2, where the platform has them
+// (kDefaultColorCount); none on a PC.
+constexpr int kDefaultColorCount = platform::kDefaultColors;
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+// False where the platform does not know the colour, which then stays as it is.
+bool GetDefaultColor(int which, int16_t* r, int16_t* g, int16_t* b);
+// Each component modulo 64, as SetDac takes it.
+void SetDefaultColor(int which, int16_t r, int16_t g, int16_t b);
+// Cells `column`.. of `row` (1-based, as the screen calls count) show the colour itself.
+void ShowDefaultColorAt(int which, int row, int column, int count);
+#endif

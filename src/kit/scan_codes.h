@@ -20,6 +20,7 @@ enum ScanCode : uint8_t {
   kAltK = 0x25,
   kAltL = 0x26,
   kAltX = 0x2D,
+  kAltO = 0x18,
   kAltC = 0x2E,
   kAltV = 0x2F,
   kF1 = 0x3B,

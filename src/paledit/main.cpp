@@ -23,17 +23,17 @@ constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 
 const term::ProgramUsage kUsage = {
     "paledit", "[FILE.PAL | THEME | PICTURE]",
-    "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
-    "FILE.PAL (saved with F2) loads first as F4 loads it; a theme palload(1) reads\n"
-    "or a PNG or JPEG picture, as a palette file of its colours (Alt-W writes back).\n"
-    "Keys: Left/Right move the selected slider, Up/Down select it, PgUp/PgDn all\n"
-    "three, Del/Ins the next/previous colour, F1 or Alt-H help, F2/F3/Alt-S save as\n"
-    ".PAL/.COM/.PAS, F4 load, F5/F6 reset one/all, F7 DOS colours, F8 greys, Alt-R\n"
-    "random, Alt-G grey, Alt-V a typed value, Alt-U/Alt-E undo/redo, F9/Alt-C charts,\n"
-    "Alt-L lightness/chroma/hue sliders, Alt-J adjust all, Alt-K contrast (Alt-A\n"
-    "fixes a pair), Alt-P preview, both editable, Alt-D colour-blind views, F10 quit.\n"
-    "Second keys: 1..9, 0 for F1..F10, a letter for its Alt, ? help, q quit.\n"
-    "The mouse clicks and drags. See paledit(1), palload(1), colorbar(1).\n",
+    "Edits the terminal's 16 text colours and its own text, background and cursor\n"
+    "colours (Alt-O) on a full screen of 80 x 25. FILE.PAL (saved with F2) loads as\n"
+    "F4 loads it; so does a theme palload(1) reads, or a PNG or JPEG picture (Alt-W\n"
+    "writes a theme back). Keys: Left/Right move the selected slider, Up/Down select\n"
+    "it, PgUp/PgDn all three, Del/Ins next/previous colour, F1 or Alt-H help, F2/F3/\n"
+    "Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all, F7 DOS colours, F8\n"
+    "greys, Alt-R random, Alt-G grey, Alt-V a typed value, Alt-U/Alt-E undo/redo,\n"
+    "F9/Alt-C charts, Alt-L lightness/chroma/hue sliders, Alt-J adjust all, Alt-K\n"
+    "contrast (Alt-A fixes a pair), Alt-P preview, both editable, Alt-D colour-blind\n"
+    "views, F10 quit. Second keys: 1..9, 0 for F1..F10, a letter for its Alt, ? help,\n"
+    "q quit. The mouse clicks and drags. See paledit(1), palload(1), colorbar(1).\n",
     1};
 
 // The palette file to start with, in the code page 437 of the file calls, into `startup`;
@@ -70,6 +70,10 @@ int ReadArguments(int argc, char** argv, std::string* startup) {
       *startup = "/proc/self/fd/" + std::to_string(memory);
       // Alt-W writes the edited colours back into a theme; a picture has no place for them.
       if (!from_picture) paledit::WriteBackInto(file, theme, format);
+      // Its own text, background and cursor colours too, edited beside the 16.
+      if (theme.has_foreground) term::StartWithDefaultColor(0, theme.foreground);
+      if (theme.has_background) term::StartWithDefaultColor(1, theme.background);
+      if (theme.has_cursor) term::StartWithDefaultColor(2, theme.cursor);
     }
     return term::kRunProgram;
   }

@@ -76,17 +76,30 @@ std::string Asked() {
 
 // The theme with the palette's colours: a channel whose six bits are still those of the
 // theme's colour keeps that colour's eight bits.
+void Take(const Pal_rec& entry, platform::Rgb8* color) {
+  uint8_t* eight[3] = {&color->red, &color->green, &color->blue};
+  for (int component = 0; component < 3; ++component) {
+    uint8_t six = static_cast<uint8_t>(PalComponent(entry, component) & 63);
+    if (platform::ScaleHexTo6(*eight[component], 2) != six) {
+      *eight[component] = platform::Scale6To8(six);
+    }
+  }
+}
+
+// So do the text, background and cursor colours that the theme has; those it has not are
+// added where the user changed them, for the formats that keep them.
 themes::Theme Edited() {
   themes::Theme theme = started;
-  for (int vga = 0; vga < 16; ++vga) {
-    platform::Rgb8& slot = theme.slots[platform::AnsiSlot(vga)];
-    uint8_t* eight[3] = {&slot.red, &slot.green, &slot.blue};
-    for (int component = 0; component < 3; ++component) {
-      uint8_t six = static_cast<uint8_t>(PalComponent(work_pal[vga], component));
-      if (platform::ScaleHexTo6(*eight[component], 2) != six) {
-        *eight[component] = platform::Scale6To8(six);
-      }
-    }
+  for (int vga = 0; vga < 16; ++vga) Take(work_pal[vga], &theme.slots[platform::AnsiSlot(vga)]);
+  platform::Rgb8* own[3] = {&theme.foreground, &theme.background, &theme.cursor};
+  bool* has[3] = {&theme.has_foreground, &theme.has_background, &theme.has_cursor};
+  for (int which = 0; which < 3; ++which) {
+    const Pal_rec &now = work_defaults[which], &start = start_defaults[which];
+    bool changed = now.r != start.r || now.g != start.g || now.b != start.b;
+    if (!default_known[which] || (!*has[which] && !changed)) continue;
+    if (!*has[which]) *own[which] = platform::Rgb8{0, 0, 0};
+    Take(now, own[which]);
+    *has[which] = true;
   }
   return theme;
 }

@@ -107,6 +107,24 @@ void CopyFromFar(FarBlock block, uint16_t offset, void* bytes, uint16_t count);
 // `count` bytes from `at`, an address in PALEDIT_FAR_DATA data, into the program's memory.
 void CopyFarData(const void* at, void* bytes, uint16_t count);
 
+// A terminal's own colours beside the 16: its text (foreground), background and cursor, as
+// OSC 10, 11 and 12 set them. A PC has none; the DOS program is built without them
+// (PALEDIT_NO_DEFAULT_COLORS), so that none of their code is in it.
+#ifdef PALEDIT_NO_DEFAULT_COLORS
+constexpr int kDefaultColors = 0;
+#else
+constexpr int kDefaultColors = 3;
+enum DefaultColorRole : uint8_t { kTextColor, kBackgroundColor, kCursorColor };
+// The colour in six bits per component; false where the platform does not know it (the
+// terminal did not say), and then it cannot be set either.
+bool ReadDefaultColor(uint8_t which, uint8_t* red, uint8_t* green, uint8_t* blue);
+void WriteDefaultColor(uint8_t which, uint8_t red, uint8_t green, uint8_t blue);
+// Cells [column, column + count) of `row`, once written, show colour `which` itself: the text
+// colour as full blocks, the background as blanks; the cursor, wherever the program hides it,
+// stands in the first of them. Writing any of those cells again ends it for that cell.
+void ShowDefaultColor(uint8_t which, int row, int column, int count);
+#endif
+
 // Ends the program; nothing else is restored.
 [[noreturn]] void Exit(uint8_t code);
 

@@ -11,8 +11,8 @@ enum class Vision : uint8_t { kNormal, kProtanopia, kDeuteranopia, kTritanopia }
 
 // The light of each of the 64 DAC levels v: v / 63 linearised through the sRGB curve, times
 // 10^9. WCAG 2's curve is the same on these levels: its bend at 0.03928 and sRGB's at 0.04045
-// both fall between levels 2 and 3.
-extern const uint32_t linear_light[64];
+// both fall between levels 2 and 3. Kept out of the DOS program's segment.
+uint32_t LinearLight(int level);
 
 // Normal, then each of the three, then normal again.
 Vision NextVision(Vision vision);

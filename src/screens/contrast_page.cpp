@@ -3,10 +3,11 @@
 #include "core/messages.h"
 #include "kit/far_data.h"
 #include "kit/mouse.h"
+#include "kit/palette_hardware.h"
+#include "kit/scan_codes.h"
 #include "kit/screen.h"
 #include "kit/strings.h"
 #include "kit/windows.h"
-#include "kit/scan_codes.h"
 #include "screens/color_vision.h"
 #include "screens/oklch.h"
 #include "screens/page_editing.h"
@@ -16,8 +17,8 @@ namespace {
 // Relative luminance plus WCAG's 0.05 for the light around the screen, times 10^13: the
 // weights 0.2126, 0.7152 and 0.0722 are exact in ten-thousandths.
 uint64_t LitLuminance(const Pal_rec& color) {
-  return 2126ull * linear_light[color.r & 63] + 7152ull * linear_light[color.g & 63] +
-         722ull * linear_light[color.b & 63] + 500000000000ull;
+  return 2126ull * LinearLight(color.r) + 7152ull * LinearLight(color.g) +
+         722ull * LinearLight(color.b) + 500000000000ull;
 }
 
 constexpr uint8_t kTextAttr = 0x07;
@@ -76,12 +77,34 @@ void DrawLabel(int number, int row, int column, int selected) {
           number == selected ? kSelectedAttr : kTextAttr);
 }
 
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+constexpr int kOwnPairRow = 19;  // below the grid, where the terminal said its own colours
+
+// The pair users read most: the terminal's own text on its own background, in those colours,
+// with its ratio and mark.
+void DrawOwnPair() {
+  if (!default_known[platform::kTextColor] || !default_known[platform::kBackgroundColor]) return;
+  const char* const kWords = " The terminal's own text on its own background ";
+  WriteAt(kWords, kOwnPairRow, 6, kTextAttr);
+  ShowDefaultColorAt(platform::kTextColor, kOwnPairRow, 6, 48);
+  Contrast contrast =
+      ContrastOf(work_defaults[platform::kTextColor], work_defaults[platform::kBackgroundColor]);
+  FillAt(1, kMarks[static_cast<int>(contrast.grade)], kOwnPairRow, 55, kTextAttr);
+  WriteAt(ShortStr(" ") + LongToStr(contrast.tenths / 10) + "." + LongToStr(contrast.tenths % 10) +
+              ":1  ",
+          kOwnPairRow, 56, kTextAttr);
+}
+#endif
+
 // The ratios of the colours as the screen shows them now (as seen with a colour-vision
 // deficiency while one is simulated), with the selected colour's row and column marked.
 void DrawGrid(int color, int, const Pal_table& shown) {
   // "Pair  15 on  0   4.5:1", the words drawn with the page.
   DrawLabel(color, kPairRow, 6, -1);
   DrawLabel(pair_background, kPairRow, 13, -1);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  DrawOwnPair();
+#endif
   int tenths = ContrastOf(shown[color], shown[pair_background]).tenths;
   WriteAt(PadLeftWith(LongToStr(tenths / 10), 5, ' '), kPairRow, 17, kTextAttr);
   WriteAt(LongToStr(tenths % 10), kPairRow, 23, kTextAttr);

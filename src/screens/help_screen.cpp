@@ -1,6 +1,7 @@
 #include "screens/help_screen.h"
 
 #include "core/messages.h"
+#include "core/palette.h"
 #include "kit/far_data.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
@@ -96,6 +97,14 @@ PALEDIT_FAR_DATA const HelpLine kPage4Lines[] = {
     {18, kCommandAttr, "    In ALT-J     \x18\x19 - Choose; \x1B\x1A less or more; Enter, Esc."},
 };
 
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+// The terminal's own colours, on the fourth page where the terminal said one of them at least.
+PALEDIT_FAR_DATA const HelpLine kOwnColorLines[] = {
+    {11, kCommandAttr, "ALT-O  Own colors   - The terminal's text, background and cursor"},
+    {12, kCommandAttr, "                      colors; Ins/Del among them, ALT-O back."},
+};
+#endif
+
 template <int N>
 void WriteLines(const HelpLine (&lines)[N]) {
   for (const HelpLine& far_line : lines) {
@@ -152,6 +161,14 @@ void ShowHelp() {
   ClearWindow();
   DrawBoxes();
   WriteLines(kPage4Lines);
+#ifndef PALEDIT_NO_DEFAULT_COLORS
+  for (int i = 0; i < kDefaultColorCount; ++i) {
+    if (default_known[i]) {
+      WriteLines(kOwnColorLines);
+      break;
+    }
+  }
+#endif
   WaitAnyKey();
 
   WinClose(window);

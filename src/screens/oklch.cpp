@@ -22,8 +22,8 @@ constexpr int32_t kCordicGain = 39797;
 
 // A level's light in units of 2^-16: v / 63 through the sRGB curve.
 int32_t LightOf(int level) {
-  return static_cast<int32_t>(
-      (static_cast<uint64_t>(linear_light[level & 63]) * 281475 + 0x80000000u) >> 32);
+  return static_cast<int32_t>((static_cast<uint64_t>(LinearLight(level)) * 281475 + 0x80000000u) >>
+                              32);
 }
 
 void Multiply(const int16_t* matrix, const int32_t* in, int32_t* out, int shift) {

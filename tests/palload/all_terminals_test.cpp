@@ -172,7 +172,8 @@ TEST(AllTerminals, AMasterOfAnotherPtsInstanceIsNotOurs) {
   // The name and its newline, which a pipe may hand over in more than one read.
   std::string line;
   char byte;
-  while ((line.empty() || line.back() != '\n') && line.size() < 64 && read(ready[0], &byte, 1) == 1) {
+  while ((line.empty() || line.back() != '\n') && line.size() < 64 &&
+         read(ready[0], &byte, 1) == 1) {
     line += byte;
   }
   close(ready[0]);

@@ -72,7 +72,7 @@ std::string Binary(const std::string& program) {
 
 // clang-format off
 const Case kCases[] = {
-    {"paledit", {"--help"}, 0, "usage: paledit [FILE.PAL | THEME | PICTURE]\nEdits the 16 colours", ""},
+    {"paledit", {"--help"}, 0, "usage: paledit [FILE.PAL | THEME | PICTURE]\nEdits the terminal's 16 text colours", ""},
     {"paledit", {"-h"}, 0, "usage: paledit [FILE.PAL | THEME | PICTURE]\n", ""},
     {"paledit", {"MINE.PAL", "--help"}, 0, "usage: paledit", ""},
     {"paledit", {"--version"}, 0, "paledit 1.", ""},

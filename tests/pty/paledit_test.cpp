@@ -133,6 +133,17 @@ std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::M
       ptytest::Cell shown = terminal.CellAt(row, column);
       std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
       uint32_t glyph = term::Cp437ToUnicode(platform::CellCharacter(cell));
+      if (pc.own_colors[row][column]) {
+        // In the terminal's own text and background colours, a block as its glyph.
+        if (static_cast<uint32_t>(shown.glyph) != glyph) {
+          return where + ": glyph " + Hex(shown.glyph) + ", expected " + Hex(glyph);
+        }
+        bool own_fore = glyph == U' ' || shown.fg.kind == ptytest::ColorKind::kDefault;
+        if (!own_fore || shown.bg.kind != ptytest::ColorKind::kDefault) {
+          return where + ": not in the terminal's own colours";
+        }
+        continue;
+      }
       if (glyph == U'\u2588' && !blinks) {
         glyph = U' ';
         background = foreground;
@@ -160,14 +171,15 @@ std::string Difference(const ptytest::PtyTerminal& terminal, const virtual_pc::M
       return text.str();
     }
   }
-  // The cursor shows where the program shows it.
-  bool visible = !pc.CursorHidden();
+  // The cursor shows where the program shows it; hidden, in the swatch of its own colour.
+  bool visible = !pc.CursorHidden() || pc.own_cursor_row >= 0;
+  int cursor_row = pc.CursorHidden() ? pc.own_cursor_row : pc.cursor_row;
+  int cursor_column = pc.CursorHidden() ? pc.own_cursor_column : pc.cursor_column;
   if (terminal.CursorVisible() != visible) return visible ? "cursor hidden" : "cursor shown";
-  if (visible &&
-      (terminal.Cursor().row != pc.cursor_row || terminal.Cursor().col != pc.cursor_column)) {
+  if (visible && (terminal.Cursor().row != cursor_row || terminal.Cursor().col != cursor_column)) {
     return "cursor at " + std::to_string(terminal.Cursor().row) + "," +
-           std::to_string(terminal.Cursor().col) + ", expected " + std::to_string(pc.cursor_row) +
-           "," + std::to_string(pc.cursor_column);
+           std::to_string(terminal.Cursor().col) + ", expected " + std::to_string(cursor_row) +
+           "," + std::to_string(cursor_column);
   }
   return "";
 }
@@ -227,6 +239,14 @@ class Twin {
         pc.vga.dac[pc.vga.palette_register[color]] =
             platform::Rgb6{To6(answered.r), To6(answered.g), To6(answered.b)};
       }
+    }
+    // The terminal's own three where it answers for them, and its palette shows sets.
+    for (int which = 0; which < 3 && options_.answer_default_color_queries &&
+                        PaletteShows(options_) && options_.answer_device_attributes;
+         ++which) {
+      ptytest::Rgb own = options_.default_colors[which];
+      pc.default_known[which] = true;
+      pc.default_colors[which] = platform::Rgb6{To6(own.r), To6(own.g), To6(own.b)};
     }
     for (platform::Keystroke key : typed_) pc.arrivals.push_back({key});
     result_ = virtual_pc::RunProgram();
@@ -685,7 +705,9 @@ TEST(LegendPty, NamesTheSecondKeyOfAKeyTheTerminalKeeps) {
        "F1Help  F2Save  F3.COM  F4Load  F5Reset  F6ResetALL  F7Default    qQUIT"},
       // terminator keeps F1 (and Alt-L, which the legend does not name): known by its name,
       // and by the UUID it gives each terminal where a shell's name is between.
-      {"terminator", {}, "terminator",
+      {"terminator",
+       {},
+       "terminator",
        " hHelp  F2Save  F3.COM  F4Load  F5Reset  F6ResetALL  F7Default  F10QUIT"},
       {"terminator by its UUID",
        {{"TERMINATOR_UUID", "urn:uuid:9d88d6ab-abad-424c-859a-015b524c086d"}},

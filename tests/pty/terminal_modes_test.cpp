@@ -59,7 +59,7 @@ TEST(TerminalModes, EveryWayOutGivesTheShellsScreenBackInTheEditedPalette) {
     std::string start = terminal.OutputSinceMark();
     EXPECT_TRUE(Has(start, kSmcup)) << ptytest::EscapeBytes(start);
     EXPECT_TRUE(Has(start, kSmkx)) << ptytest::EscapeBytes(start);
-    EXPECT_FALSE(Has(start, "\x1b[22;")) << "no title pushed, for none is set";
+    EXPECT_FALSE(Has(start, "\x1b[22;0;0t")) << "no title pushed, for none is set";
 
     ASSERT_TRUE(terminal.Send(std::string(kDel) + kLeft));  // colour 1's red one up
     ptytest::Rgb edited_blue{0x04, 0x00, 0xef};             // from xterm's #0000ee

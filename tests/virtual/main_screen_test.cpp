@@ -476,3 +476,87 @@ TEST_F(MainScreenTest, CtrlBreakPrintsCaretCAndEndsWith255) {
 }
 
 }  // namespace
+
+// --- The terminal's own text, background and cursor colours ---------------------------------
+
+class OwnColorsTest : public MainScreenTest {
+ protected:
+  // A terminal that said its text and background colours, not its cursor's.
+  void SetUp() override {
+    MainScreenTest::SetUp();
+    pc().default_known[0] = pc().default_known[1] = true;
+    pc().default_colors[0] = platform::Rgb6{42, 42, 42};
+    pc().default_colors[1] = platform::Rgb6{0, 0, 0};
+  }
+  std::vector<std::string> DefaultColorCalls() { return CallsNamed({"SetDefaultColor"}); }
+};
+
+// Their row below the sliders, and every other cell as on a PC, which has none.
+TEST_F(OwnColorsTest, HaveARowOfTheirOwnAndEveryOtherCellStaysAsItWas) {
+  RunPaledit({});
+  ExpectedScreen expected = StartUpScreen();
+  expected.Write(22, 8, "Text \xDB\xDB\xDB\xDB     Background          Cursor ", 0x07);
+  expected.Write(22, 49, "unknown", 0x08);
+  ExpectScreen(expected);
+  for (int column = 1; column <= 80; ++column) {
+    bool swatch = (column >= 13 && column <= 16) || (column >= 33 && column <= 36);
+    EXPECT_EQ(pc().own_colors[21][column - 1], swatch) << "column " << column;
+  }
+  EXPECT_EQ(pc().own_cursor_row, -1) << "the cursor stays hidden";
+}
+
+// Alt-O selects the background and goes back; Del walks past the unknown cursor; the sliders,
+// undo and F5 act on the one selected.
+TEST_F(OwnColorsTest, AltOSelectsThemAndTheEditingKeysActOnThem) {
+  const platform::Keystroke kAltO = keys::Extended(0x18), kAltU = keys::Extended(0x16);
+  RunPaledit({kAltO});
+  EXPECT_EQ(cur_color, 17);
+  EXPECT_EQ(pc().TextAt(8, 31, 19), "Color (Background) ");
+  EXPECT_EQ(pc().AttrAt(22, 22), 0x70) << "its label lit";
+  EXPECT_EQ(pc().CharAt(3, 8), ' ') << "no colour of the 16 marked";
+  EXPECT_TRUE(pc().own_colors[9][9]) << "the sample in the terminal's own colours";
+
+  SetUp();
+  RunPaledit({kAltO, keys::kLeft, keys::kLeft, kAltU});
+  EXPECT_EQ(DefaultColorCalls(),
+            (std::vector<std::string>{"SetDefaultColor 1 1 0 0", "SetDefaultColor 1 2 0 0",
+                                      "SetDefaultColor 0 42 42 42", "SetDefaultColor 1 1 0 0"}));
+  EXPECT_EQ(Number(16), "1  ");
+
+  SetUp();
+  RunPaledit({kAltO, keys::kLeft, keys::Extended(0x3F), keys::kDel});  // F5
+  EXPECT_EQ(pc().default_colors[1], (platform::Rgb6{0, 0, 0})) << "F5: as at start";
+  EXPECT_EQ(cur_color, 16) << "past the cursor, which is unknown, to the text colour";
+  EXPECT_EQ(Number(16), "42 ");
+
+  SetUp();
+  RunPaledit({keys::kDel, kAltO, keys::kDel, kAltO});
+  EXPECT_EQ(cur_color, 1) << "back to the colour it came from";
+  EXPECT_EQ(marker_col, 12);
+}
+
+// The contrast page shows the terminal's own text on its own background beside the 256 pairs,
+// in those colours, where the terminal said both.
+TEST_F(OwnColorsTest, TheContrastPageShowsTheTerminalsOwnPair) {
+  const platform::Keystroke kAltK = keys::Extended(0x25);
+  struct Case {
+    platform::Rgb6 text, background;
+    bool text_known;
+    const char* shown;  // from column 55
+  };
+  const Case cases[] = {
+      {{63, 63, 63}, {0, 0, 0}, true, "  21.0:1"},
+      {{21, 21, 21}, {21, 21, 21}, true, "\x13 1.0:1 "},
+      {{63, 63, 63}, {0, 0, 0}, false, "        "},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    pc().default_colors[0] = c.text;
+    pc().default_colors[1] = c.background;
+    pc().default_known[0] = c.text_known;
+    RunPaledit({kAltK});
+    EXPECT_EQ(pc().TextAt(19, 55, 8), c.shown);
+    EXPECT_EQ(pc().TextAt(19, 7, 10), c.text_known ? "The termin" : "          ");
+    EXPECT_EQ(pc().own_colors[18][10], c.text_known) << "in the terminal's own colours";
+  }
+}

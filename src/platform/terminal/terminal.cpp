@@ -196,6 +196,12 @@ void Exit(uint8_t code) {
 
 }  // namespace platform
 
+void term::StartWithDefaultColor(int which, platform::Rgb8 color) {
+  terminal.default_known[which] = true;
+  terminal.default_colors[which] = platform::ToRgb6(color);
+  terminal.writer.StartDefaultColor(which, color);
+}
+
 int term::RunFullScreen(const ProgramUsage& usage, const char* startup_file) {
   using namespace full_screen;
   if (!isatty(kInput) || !isatty(kOutput)) {
@@ -219,6 +225,7 @@ int term::RunFullScreen(const ProgramUsage& usage, const char* startup_file) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
   memcpy(terminal.at_last_key, terminal.cells, sizeof terminal.cells);
+  terminal.writer.SetOwnColorCells(&terminal.own_colors);
   // What the terminal answers comes while the program runs: the first picture is drawn with
   // what its kind and description say, and redrawn as the answers arrive.
   ApplyProfile(term::ProbeTerminal(kInput, kOutput, /*ask_later=*/true));

@@ -46,6 +46,12 @@ struct Terminal {
   int saved_stderr = -1;
   uint16_t console_bell_hertz = 0;  // a console bell waiting for its length
   uint64_t presented_ms = 0;        // when the picture last went out
+  // The terminal's own text, background and cursor colours as the program has them, where
+  // known; the cells it shows in them, and where its cursor, hidden, stands for the cursor's.
+  bool default_known[3] = {};
+  platform::Rgb6 default_colors[3] = {};
+  term::ScreenWriter::OwnColorCells own_colors = {};
+  int own_cursor_row = -1, own_cursor_column = -1;
   bool waited_since_read = false;   // for input, since input was last read
 
   // Start-up: what was learnt before the first picture, the questions still out, and what of
@@ -53,6 +59,7 @@ struct Terminal {
   term::TerminalProfile profile;
   term::StartupExchange startup;
   bool color_taken[16] = {};
+  bool default_taken[3] = {};  // the terminal's own text, background, cursor reported
   bool modes_taken = false, meta_switched = false, mouse_on = false;
   bool picture_changed = false;          // the answers changed what the picture looks like
   bool palette_answers_waiting = false;  // to be put to work at the next wait for a key

@@ -42,6 +42,9 @@ bool ClearedToBlack() {
 }  // namespace
 
 term::CursorView Cursor() {
+  if (terminal.cursor_hidden && terminal.own_cursor_row >= 0) {
+    return term::CursorView{terminal.own_cursor_row, terminal.own_cursor_column, true};
+  }
   return term::CursorView{terminal.cursor_row, terminal.cursor_column, !terminal.cursor_hidden};
 }
 
@@ -160,7 +163,13 @@ using namespace full_screen;
 
 namespace platform {
 
-void PutCell(int row, int column, Cell cell) { terminal.cells[row][column] = cell; }
+void PutCell(int row, int column, Cell cell) {
+  terminal.cells[row][column] = cell;
+  terminal.own_colors[row][column] = false;
+  if (row == terminal.own_cursor_row && column == terminal.own_cursor_column) {
+    terminal.own_cursor_row = -1;
+  }
+}
 Cell GetCell(int row, int column) { return terminal.cells[row][column]; }
 
 void SetCursorPosition(int row, int column) {
@@ -190,6 +199,37 @@ void ReadDacRegister(uint16_t reg, uint8_t* red, uint8_t* green, uint8_t* blue) 
 
 void WriteDacRegister(uint16_t reg, uint8_t red, uint8_t green, uint8_t blue) {
   terminal.vga.WriteDac(reg, red, green, blue);
+}
+
+// Only where OSC 10, 11 and 12 set them: a console or a terminal in direct colour shows the
+// colours of the cells alone. Until the start-up's answers say which it is, not yet.
+bool ReadDefaultColor(uint8_t which, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  if (which > 2 || !terminal.default_known[which] || terminal.writer.palette_held() ||
+      terminal.writer.mode() != term::ColorMode::kOsc4Palette) {
+    return false;
+  }
+  *red = terminal.default_colors[which].red;
+  *green = terminal.default_colors[which].green;
+  *blue = terminal.default_colors[which].blue;
+  return true;
+}
+
+void WriteDefaultColor(uint8_t which, uint8_t red, uint8_t green, uint8_t blue) {
+  if (which > 2 || !terminal.default_known[which]) return;
+  terminal.default_colors[which] =
+      Rgb6{static_cast<uint8_t>(red & 63), static_cast<uint8_t>(green & 63),
+           static_cast<uint8_t>(blue & 63)};
+  terminal.writer.WantDefaultColor(which, terminal.default_colors[which]);
+}
+
+void ShowDefaultColor(uint8_t which, int row, int column, int count) {
+  for (int at = column; at < column + count && at < kScreenColumns; ++at) {
+    terminal.own_colors[row][at] = true;
+  }
+  if (which == kCursorColor) {
+    terminal.own_cursor_row = row;
+    terminal.own_cursor_column = column;
+  }
 }
 
 void SumDacToGray(uint16_t first, uint16_t count) { terminal.vga.SumToGray(first, count); }

@@ -65,6 +65,16 @@ void ApplyPaletteAnswers() {
     terminal.color_taken[color] = true;
     TakeTerminalColor(color, startup.Color(slot));
   }
+  // The terminal's own three as it reported them; a theme's, started with, are kept.
+  for (int which = 0; which < 3; ++which) {
+    if (!startup.ReportedDefault(which) || terminal.default_taken[which]) continue;
+    terminal.default_taken[which] = true;
+    terminal.writer.AssumeDefaultColor(which, startup.OwnColor(which));
+    if (!terminal.default_known[which]) {
+      terminal.default_known[which] = true;
+      terminal.default_colors[which] = platform::ToRgb6(startup.OwnColor(which));
+    }
+  }
   term::PaletteFound found = startup.Palette();
   if (found == term::PaletteFound::kNotYet) return;
   term::ColorMode mode = found == term::PaletteFound::kShowsChanges ? term::ColorMode::kOsc4Palette
@@ -81,6 +91,11 @@ void ApplyPaletteAnswers() {
       terminal.writer.AssumePalette(color, startup.Color(slot));
     } else {
       terminal.writer.AssumeUnreported(color, terminal.vga.ShownColor(color));
+    }
+  }
+  for (int which = 0; which < 3; ++which) {
+    if (startup.ReportedDefault(which)) {
+      terminal.writer.AssumeDefaultColor(which, startup.OwnColor(which));
     }
   }
 }
@@ -156,13 +171,15 @@ int MsUntilStartupGuard(uint64_t now_ms) { return terminal.startup.MsUntilGuard(
 // Only here, where the program waits for a key, does the palette change under it: nothing it
 // does between the answer and its wait (loading a file) can come after the colours found.
 void TellStartPalette() {
-  if (terminal.palette_answers_waiting) {
+  bool answers = terminal.palette_answers_waiting;
+  if (answers) {
     terminal.palette_answers_waiting = false;
     ApplyPaletteAnswers();
   }
   uint16_t found = terminal.start_colors_found;
   terminal.start_colors_found = 0;
-  if (found != 0) StartPaletteArrived(found);
+  // With no colour of the 16 found, answers may still have made the terminal's own three known.
+  if (found != 0 || answers) StartPaletteArrived(found);
 }
 
 }  // namespace full_screen

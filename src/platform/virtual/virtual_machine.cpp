@@ -42,6 +42,14 @@ void Machine::Reset() {
   for (auto& row : screen) {
     for (auto& cell : row) cell = platform::MakeCell(' ', 0x07);
   }
+  for (int which = 0; which < 3; ++which) {
+    default_known[which] = false;
+    default_colors[which] = {};
+  }
+  for (auto& row : own_colors) {
+    for (bool& own : row) own = false;
+  }
+  own_cursor_row = own_cursor_column = -1;
   cursor_row = cursor_column = 0;
   cursor_start_line = 0x06;
   cursor_end_line = 0x07;
@@ -92,7 +100,13 @@ using virtual_pc::Log;
 using virtual_pc::read_logged;
 using virtual_pc::the_machine;
 
-void PutCell(int row, int column, Cell cell) { the_machine.screen[row][column] = cell; }
+void PutCell(int row, int column, Cell cell) {
+  the_machine.screen[row][column] = cell;
+  the_machine.own_colors[row][column] = false;
+  if (row == the_machine.own_cursor_row && column == the_machine.own_cursor_column) {
+    the_machine.own_cursor_row = the_machine.own_cursor_column = -1;
+  }
+}
 Cell GetCell(int row, int column) { return the_machine.screen[row][column]; }
 
 void SetCursorPosition(int row, int column) {
@@ -131,6 +145,31 @@ void ReadDacRegister(uint16_t reg, uint8_t* red, uint8_t* green, uint8_t* blue) 
 void WriteDacRegister(uint16_t reg, uint8_t red, uint8_t green, uint8_t blue) {
   Log("SetDac" + Args({reg, red, green, blue}));
   the_machine.vga.WriteDac(reg, red, green, blue);
+}
+
+bool ReadDefaultColor(uint8_t which, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  if (which > 2 || !the_machine.default_known[which]) return false;
+  *red = the_machine.default_colors[which].red;
+  *green = the_machine.default_colors[which].green;
+  *blue = the_machine.default_colors[which].blue;
+  return true;
+}
+
+void WriteDefaultColor(uint8_t which, uint8_t red, uint8_t green, uint8_t blue) {
+  Log("SetDefaultColor" + Args({which, red, green, blue}));
+  if (which <= 2 && the_machine.default_known[which]) {
+    the_machine.default_colors[which] = Rgb6{red, green, blue};
+  }
+}
+
+void ShowDefaultColor(uint8_t which, int row, int column, int count) {
+  for (int at = column; at < column + count && at < kScreenColumns; ++at) {
+    the_machine.own_colors[row][at] = true;
+  }
+  if (which == kCursorColor) {
+    the_machine.own_cursor_row = row;
+    the_machine.own_cursor_column = column;
+  }
 }
 
 void SumDacToGray(uint16_t first, uint16_t count) {

@@ -81,6 +81,14 @@ struct Machine {
   // itself; none on a PC.
   std::vector<uint8_t> kept_keys;
 
+  // A terminal's own text, background and cursor colours, where the test gives them (none
+  // after Reset, as on a PC); the cells the program shows in them, and where its cursor stands
+  // for the cursor's (-1: nowhere).
+  bool default_known[3];
+  platform::Rgb6 default_colors[3];
+  bool own_colors[platform::kScreenRows][platform::kScreenColumns];
+  int own_cursor_row, own_cursor_column;
+
   uint32_t time_of_day;  // what the clock says, in hundredths of a second since midnight
 
   VirtualDisk disk;

@@ -71,6 +71,26 @@ void ScreenWriter::AppendUnchangedResets(const platform::VgaModel& vga, std::str
   if (!resets.empty()) AppendPassedThrough(passthrough_, resets, out);
 }
 
+void ScreenWriter::AssumeDefaultColor(int which, platform::Rgb8 reported) {
+  default_known_[which] = true;
+  default_shown_[which] = platform::ToRgb6(reported);
+  // A colour started with (a theme's) keeps its own eight bits.
+  if (default_started_[which]) return;
+  default_reported_[which] = true;
+  default_start_[which] = reported;
+}
+
+void ScreenWriter::WantDefaultColor(int which, platform::Rgb6 color) {
+  default_wanted_[which] = true;
+  default_wish_[which] = color;
+}
+
+void ScreenWriter::StartDefaultColor(int which, platform::Rgb8 color) {
+  default_reported_[which] = default_started_[which] = true;
+  default_start_[which] = color;
+  WantDefaultColor(which, platform::ToRgb6(color));
+}
+
 void ScreenWriter::AssumePalette(int vga_color, platform::Rgb8 reported) {
   AssumePalette(vga_color, platform::ToRgb6(reported));
   start_colors_.Take(platform::AnsiSlot(vga_color), reported);
@@ -171,6 +191,26 @@ void ScreenWriter::AppendPaletteChanges(const platform::VgaModel& vga, std::stri
   } else {
     for (int set = 0; set < changed; ++set) AppendOsc4Color(slots[set], colors[set], &sets);
   }
+  const DefaultColor kDefaults[3] = {DefaultColor::kForeground, DefaultColor::kBackground,
+                                     DefaultColor::kCursor};
+  for (int which = 0; which < 3 && mode_ == ColorMode::kOsc4Palette && !palette_held_; ++which) {
+    const platform::Rgb6 wish = default_wish_[which];
+    if (!default_wanted_[which] || (default_known_[which] && default_shown_[which] == wish)) {
+      continue;
+    }
+    default_known_[which] = true;
+    default_shown_[which] = wish;
+    // A component still as it started keeps the eight bits it started with.
+    platform::Rgb8 eight = platform::ToRgb8(wish);
+    if (default_reported_[which]) {
+      const platform::Rgb8& start = default_start_[which];
+      const platform::Rgb6 start6 = platform::ToRgb6(start);
+      if (start6.red == wish.red) eight.red = start.red;
+      if (start6.green == wish.green) eight.green = start.green;
+      if (start6.blue == wish.blue) eight.blue = start.blue;
+    }
+    AppendDefaultColor(kDefaults[which], eight, &sets);
+  }
   if (!sets.empty()) {
     // xterm redraws the cells of a changed slot only once a byte after the set arrives: a
     // sequence that changes nothing goes with the sets, through the multiplexer where they do.
@@ -224,6 +264,14 @@ void ScreenWriter::ComputeLooks(const CellBuffer& cells, const platform::VgaMode
       // show as a blinking block.
       if (glyph == kFullBlock && console && !vga.blinking) blink = 0;
       Look& look = wanted_[row][column];
+      if (own_ != nullptr && (*own_)[row][column]) {
+        // A block stays a glyph: no cell colour of a terminal's own text colour is there.
+        look.glyph = Cp437ToUnicode(platform::CellCharacter(cell));
+        look.foreground = look.glyph == kBlank ? kAnyColor : kDefaultColor;
+        look.background = kDefaultColor;
+        look.blink = look.glyph == kBlank && !console ? kAnyColor : 0;
+        continue;
+      }
       look.glyph = glyph;
       look.foreground = glyph == kBlank ? kAnyColor : terminal_color_[foreground];
       look.background = terminal_color_[background];

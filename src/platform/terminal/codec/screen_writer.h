@@ -80,6 +80,7 @@ class ScreenWriter {
   // The terminal's palette is unknown: the next Present sends every colour.
   void ForgetPalette() {
     for (bool& known : palette_known_) known = false;
+    for (bool& known : default_known_) known = false;
   }
   // Takes the colour the terminal shows now for VGA colour 0..15 (read at start-up): as a DAC
   // colour, or as the terminal reported it, which is sent again whenever the colour comes back.
@@ -98,6 +99,19 @@ class ScreenWriter {
   // The console's colour map as the console holds it now: read at start or after a stop, or
   // just set.
   void AssumeConsoleMap(const uint8_t map[kConsoleMapBytes]);
+
+  // The terminal's own text, background and cursor colours (OSC 10, 11, 12), 0..2 in that
+  // order, set only in kOsc4Palette mode. Assume: what it shows now (reported at start), sent
+  // again as reported whenever the colour comes back. Want: what it is to show from the next
+  // Present on; a colour never wanted is never sent.
+  void AssumeDefaultColor(int which, platform::Rgb8 reported);
+  void WantDefaultColor(int which, platform::Rgb6 color);
+  // Wanted from the start (a theme's), and sent in these eight bits whenever it comes back.
+  void StartDefaultColor(int which, platform::Rgb8 color);
+  // Cells drawn in the terminal's own colours instead of their attribute's (SGR 39 and 49),
+  // where `own` is true: a full block shows its text colour, a blank its background. Null: none.
+  using OwnColorCells = bool[platform::kScreenRows][platform::kScreenColumns];
+  void SetOwnColorCells(const OwnColorCells* own) { own_ = own; }
 
   // Appends to `out` what brings the terminal to `cells`, `vga`'s colours and `cursor`.
   void Present(const CellBuffer& cells, const platform::VgaModel& vga, CursorView cursor,
@@ -194,6 +208,11 @@ class ScreenWriter {
   bool screen_known_ = false;
   Look wanted_[platform::kScreenRows][platform::kScreenColumns];
   Look shown_[platform::kScreenRows][platform::kScreenColumns];
+  const OwnColorCells* own_ = nullptr;
+  bool default_known_[3] = {}, default_wanted_[3] = {}, default_reported_[3] = {};
+  bool default_started_[3] = {};
+  platform::Rgb6 default_shown_[3] = {}, default_wish_[3] = {};
+  platform::Rgb8 default_start_[3] = {};  // as reported or started with
   bool palette_known_[16] = {};
   platform::Rgb6 palette_shown_[16] = {};
   bool unreported_[16] = {};  // AssumeUnreported's colours, and what they were taken to be

@@ -12,6 +12,10 @@ void StartupExchange::Start(bool ask_palette, const int* modes, int count, uint6
   guard_ms_ = now_ms + kGuardMs;
   if (ask_palette) {
     for (int slot = 0; slot < 16; ++slot) AppendOsc4Query(slot, out);
+    for (DefaultColor which :
+         {DefaultColor::kForeground, DefaultColor::kBackground, DefaultColor::kCursor}) {
+      AppendDefaultColorQuery(which, out);
+    }
   }
   mode_count_ = count < kMostModes ? count : kMostModes;
   for (int i = 0; i < mode_count_; ++i) {
@@ -72,6 +76,12 @@ void StartupExchange::Take(const std::string& reply, std::string* out) {
       colors_[slot] = replies.Exact(slot);
       digits_[slot] = replies.Digits(slot);
     }
+    news_ = true;
+  }
+  for (int which = 0; which < 3; ++which) {
+    if (!replies.AnsweredDefault(which) || default_answered_[which]) continue;
+    default_answered_[which] = true;
+    default_colors_[which] = replies.Default(which);
     news_ = true;
   }
   for (int i = 0; i < mode_count_; ++i) {

@@ -18,10 +18,10 @@ enum class PaletteFound {
   kIgnoresChanges  // it was not, or nothing answered in time: cells carry their colours
 };
 
-// The first write asks for the 16 colours, then for the modes, then for the fence (device
-// attributes), which a terminal answers after everything before it. Once the colours are in
-// (all 16, or the fence's answer), one of them is set to another colour and asked again;
-// it is set back only when that answer has come, for some terminals (alacritty) answer from
+// The first write asks for the 16 colours and the terminal's own three, then for the modes, then
+// for the fence (device attributes), which a terminal answers after everything before it. Once the
+// colours are in (all 16, or the fence's answer), one of them is set to another colour and asked
+// again; it is set back only when that answer has come, for some terminals (alacritty) answer from
 // their event loop with the colour in force by then. One guard for it all, counted from the
 // start: past it, what has not been answered counts as "no" until it is, however late.
 class StartupExchange {
@@ -46,6 +46,9 @@ class StartupExchange {
   bool Complete() const;
   bool Reported(int slot) const { return answered_[slot]; }  // by ANSI slot
   platform::Rgb8 Color(int slot) const { return colors_[slot]; }
+  // The terminal's own text, background and cursor colours (0..2), asked with the palette.
+  bool ReportedDefault(int which) const { return default_answered_[which]; }
+  platform::Rgb8 OwnColor(int which) const { return default_colors_[which]; }
   PaletteFound Palette() const;
   // Whether the modes' answers are in, or the guard has passed: then ModeReport is final,
   // until a late answer.
@@ -71,6 +74,8 @@ class StartupExchange {
   bool answered_[16] = {};
   platform::Rgb8 colors_[16] = {};
   int digits_[16] = {};
+  bool default_answered_[3] = {};
+  platform::Rgb8 default_colors_[3] = {};
   int proof_slot_ = -1;  // set, asked, not yet answered
   bool proof_sent_ = false, proof_done_ = false, shows_changes_ = false;
   platform::Rgb8 proof_shown_ = {};

@@ -87,10 +87,20 @@ void TerminalReplies::Byte(uint8_t byte) {
 
 void TerminalReplies::FinishOsc() {
   sequence_[sequence_length_] = '\0';
-  // "4;<slot>;rgb:<r>/<g>/<b>", or tmux 3.3's "4;rgb:<r>/<g>/<b>"
-  if (strncmp(sequence_, "4;", 2) != 0) return;
   platform::Rgb8 color;
   int digits;
+  // "10;rgb:<r>/<g>/<b>", and 11 and 12
+  for (int which = 0; which < 3; ++which) {
+    const char start[] = {'1', static_cast<char>('0' + which), ';', 'r', 'g', 'b', ':', '\0'};
+    if (strncmp(sequence_, start, 7) != 0) continue;
+    if (ParseRgb(sequence_ + 7, &color, &digits)) {
+      default_answered_[which] = true;
+      default_colors_[which] = color;
+    }
+    return;
+  }
+  // "4;<slot>;rgb:<r>/<g>/<b>", or tmux 3.3's "4;rgb:<r>/<g>/<b>"
+  if (strncmp(sequence_, "4;", 2) != 0) return;
   if (strncmp(sequence_ + 2, "rgb:", 4) == 0) {
     if (!ParseRgb(sequence_ + 6, &color, &digits)) return;
     unnamed_answered_ = true;

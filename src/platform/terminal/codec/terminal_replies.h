@@ -30,6 +30,9 @@ class TerminalReplies {
   // An answer that named no slot, as tmux 3.3 gives for the slots set in its pane.
   bool AnsweredUnnamed() const { return unnamed_answered_; }
   platform::Rgb8 Unnamed() const { return unnamed_color_; }
+  // The answers to OSC 10, 11 and 12: its own text, background and cursor colours, 0..2.
+  bool AnsweredDefault(int which) const { return default_answered_[which]; }
+  platform::Rgb8 Default(int which) const { return default_colors_[which]; }
   // What the terminal reported of DEC private mode `mode`: 0 not recognised, 1 set, 2 reset,
   // 3 permanently set, 4 permanently reset; -1 when it did not answer.
   int ModeReport(int mode) const;
@@ -47,6 +50,8 @@ class TerminalReplies {
   bool answered_[16] = {};
   platform::Rgb8 colors_[16] = {};
   int digits_[16] = {};
+  bool default_answered_[3] = {};
+  platform::Rgb8 default_colors_[3] = {};
   bool unnamed_answered_ = false;
   platform::Rgb8 unnamed_color_ = {};
   struct ModeReported {
