@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "paledit/palette_installer.h"
 #include "paledit/theme_writer.h"
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
@@ -88,5 +89,6 @@ int main(int argc, char** argv) {
   std::string startup;
   int status = ReadArguments(argc, argv, &startup);
   if (status != term::kRunProgram) return status;
+  paledit::OfferInstall();
   return term::RunFullScreen(kUsage, startup.empty() ? nullptr : startup.c_str());
 }

@@ -40,7 +40,8 @@ std::string ConfigHome() {
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // `argv` run with `input` on its standard input, its output kept in `output` where given and
-// its errors passed on where `quiet` is not set; the exit status, or -1 where it did not run.
+// its errors with it where `quiet` is not set, else dropped: nothing it says reaches the tty,
+// which paledit's full screen holds. The exit status, or -1 where it did not run.
 int Run(const std::vector<std::string>& argv, const std::string& input, std::string* output,
         bool quiet) {
   int to_child[2], from_child[2];
@@ -54,10 +55,8 @@ int Run(const std::vector<std::string>& argv, const std::string& input, std::str
   if (child == 0) {
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
-    if (quiet) {
-      int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, STDERR_FILENO);
-    }
+    int errors = quiet ? open("/dev/null", O_WRONLY) : from_child[1];
+    if (errors >= 0) dup2(errors, STDERR_FILENO);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -391,8 +390,11 @@ std::string DconfRead(const std::string& key) {
 }
 
 bool DconfWrite(const std::string& key, const std::string& value, std::string* problem) {
-  if (Run({"dconf", "write", key, value}, "", nullptr, false) == 0) return true;
-  *problem = "dconf could not write " + key + " (is there a session bus?)";
+  std::string said;
+  if (Run({"dconf", "write", key, value}, "", &said, false) == 0) return true;
+  said = said.substr(0, said.find('\n'));
+  *problem = "dconf could not write " + key + (said.empty() ? "" : ": " + said) +
+             " (is there a session bus?)";
   return false;
 }
 
