@@ -25,8 +25,9 @@ constexpr int kWidth = kRight - kLeft - 3;  // a blank either side inside the fr
 constexpr int kMostLines = 19;              // rows 2..22 inside a frame of rows 1..23
 
 // The report's lines as the window shows them: without palload's name before each, the home
-// folder as ~, each line broken between words into pieces that fit, the pieces after the
-// first indented under it; cut at the window's height, the last line saying so.
+// folder as ~, a line's first letter a capital, each line broken between words into pieces that
+// fit, the pieces after the first indented under it; cut at the window's height, the last line
+// saying so.
 std::vector<std::string> Shown(const std::string& report) {
   const char* home = getenv("HOME");
   const std::string home_folder = home != nullptr && home[0] == '/' ? home : "";
@@ -43,6 +44,8 @@ std::vector<std::string> Shown(const std::string& report) {
       }
     }
     line = term::NameFromDisk(line);  // the screen's code page
+    // A sentence of its own starts with a capital: "Installed the palette for kitty:".
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = line[0] - 'a' + 'A';
     size_t indent = line.find_first_not_of(' ');
     if (indent == std::string::npos) indent = 0;
     const std::string more(indent + 4 < kWidth / 2 ? indent + 4 : 4, ' ');
