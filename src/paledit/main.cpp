@@ -25,16 +25,16 @@ constexpr size_t kMaxNameLength = 255;  // the editor's strings hold no more
 const term::ProgramUsage kUsage = {
     "paledit", "[FILE.PAL | THEME | PICTURE]",
     "Edits the 16 colours of the terminal's text palette on a full screen of 80 x 25;\n"
-    "FILE.PAL (saved with F2) loads first as F4 loads it; a theme palload(1) reads\n"
-    "or a PNG or JPEG picture, as a palette file of its colours (Alt-W writes back).\n"
-    "Keys: Left/Right move the selected slider, Up/Down select it, PgUp/PgDn all\n"
-    "three, Del/Ins the next/previous colour, F1 or Alt-H help, F2/F3/Alt-S save as\n"
-    ".PAL/.COM/.PAS, F4 load, F5/F6 reset one/all, F7 DOS colours, F8 greys, Alt-R\n"
-    "random, Alt-G grey, Alt-V a typed value, Alt-U/Alt-E undo/redo, F9/Alt-C charts,\n"
-    "Alt-L lightness/chroma/hue sliders, Alt-J adjust all, Alt-K contrast (Alt-A\n"
-    "fixes a pair), Alt-P preview, both editable, Alt-D colour-blind views, F10 quit.\n"
-    "Second keys: 1..9, 0 for F1..F10, a letter for its Alt, ? help, q quit.\n"
-    "The mouse clicks and drags. See paledit(1), palload(1), colorbar(1).\n",
+    "FILE.PAL (saved with F2) loads as F4 loads it; a theme palload(1) reads or a PNG\n"
+    "or JPEG picture, as the palette of its colours (Alt-W writes back). Keys:\n"
+    "Left/Right move the slider, Up/Down pick one, PgUp/PgDn all three, Del/Ins the\n"
+    "next/previous colour, F1 or Alt-H help, F2/F3/Alt-S save as .PAL/.COM/.PAS, F4\n"
+    "load, F5/F6 reset one/all, F7 DOS colours, F8 greys, Alt-R random, Alt-G grey,\n"
+    "Alt-V a typed value, Alt-U/Alt-E undo/redo, F9/Alt-C charts, Alt-L\n"
+    "lightness/chroma/hue sliders, Alt-J adjust all, Alt-K contrast (Alt-A fixes a\n"
+    "pair), Alt-P preview, both editable, Alt-D colour-blind views, Alt-I install for\n"
+    "new windows, F10 quit. Second keys: 1..9, 0 for F1..F10, a letter for its Alt,\n"
+    "? help, q quit. Mouse: click, drag. See paledit(1), palload(1), colorbar(1).\n",
     1};
 
 // The palette file to start with, in the code page 437 of the file calls, into `startup`;
