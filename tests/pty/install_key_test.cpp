@@ -34,10 +34,13 @@ int Count(const std::string& text, const std::string& what) {
 // paledit in `folder`'s home, kitty's window variable set where `in_kitty`, and no kitty to
 // run: its remote control, which install tries in kitty, would talk to this pty. Colour 4
 // (red, ANSI slot 1) selected and its red stepped once: the six bits it has now, or -1.
-int StartAndEditColorFour(ptytest::PtyTerminal& paledit, const fs::path& folder, bool in_kitty) {
+int StartAndEditColorFour(ptytest::PtyTerminal& paledit, const fs::path& folder, bool in_kitty,
+                          const std::string& term = "xterm-256color") {
   fs::create_directories(folder / "home");
   fs::create_directories(folder / "bin");
   ptytest::StartOptions options;
+  options.term = term;
+  options.env["SHELL"] = "/bin/bash";
   options.cwd = (folder / "home").string();
   options.env["HOME"] = (folder / "home").string();
   options.env["PATH"] = (folder / "bin").string();
@@ -114,6 +117,21 @@ TEST(InstallKey, InstallsTheEditedPaletteForKittyOnceAndSaysHowToTakeItBack) {
           .verdict,
       themes::Verdict::kRead);
   EXPECT_EQ(installed.slots[1].red, platform::Scale6To8(static_cast<uint8_t>(red)));
+}
+
+// st has no configuration of its colours: the shell's start-up file runs palload, the one
+// beside paledit, never paledit itself.
+TEST(InstallKey, AShellStartupLineRunsPalloadNotPaledit) {
+  ptytest::TempFolder folder;
+  ptytest::PtyTerminal paledit;
+  ASSERT_GE(StartAndEditColorFour(paledit, folder.path(), false, "st-256color"), 0)
+      << paledit.error() << paledit.ScreenText();
+  ASSERT_TRUE(paledit.Send(kAltI));
+  ASSERT_TRUE(paledit.WaitForText("Palette installed", kTimeoutMs)) << paledit.ScreenText();
+  const std::string bashrc = ptytest::Contents(folder.path() / "home/.bashrc");
+  EXPECT_NE(bashrc.find(std::string("then '") + PALLOAD_BINARY + "' "), std::string::npos)
+      << bashrc;
+  EXPECT_EQ(bashrc.find("paledit'"), std::string::npos) << bashrc;
 }
 
 // Each refusal: the window says why, the configuration is byte for byte as it was, palload
