@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint8_t kDoneAttr = 0x70;         // black on light grey, as a notice
 constexpr uint8_t kFailedAttr = 0x4F;       // bright white on red, as the error window
-constexpr int kLeft = 1, kRight = 78;       // the window's frame, columns 1..78 of 80
+constexpr int kLeft = 2, kRight = 78;       // the frame, inside the main screen's
 constexpr int kWidth = kRight - kLeft - 3;  // a blank either side inside the frame
 constexpr int kMostLines = 19;              // rows 2..22 inside a frame of rows 1..23
 
