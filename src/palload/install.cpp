@@ -258,7 +258,10 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
     MakeFolders(StatePath(terminal), &records, &ignored);
     WriteAtomically(StatePath(terminal), WriteRecords(records), 0644, &ignored);
     said->errors += "palload: " + why + "\n";
-    if (!report.empty()) said->errors += "palload: done before that:\n" + report;
+    if (!report.empty()) {
+      said->errors += "palload: done before that:\n" + report +
+                      "To take it back: palload --uninstall " + terminal + "\n";
+    }
     return kFailed;
   };
   for (const OwnFile& own : target.own) {
