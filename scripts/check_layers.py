@@ -17,9 +17,9 @@ import sys
 # (editor, files, screens, core) reaches the machine only through the kit.
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
-    # the Linux binary's main, its command line, the picture it opens and the theme it
-    # writes back into
-    "paledit": {"picture", "themes", "files", "core", "kit", "platform", "platform/terminal",
+    # the Linux binary's main, its command line, the picture it opens, the theme it writes
+    # back into and palload's --install, which Alt-I runs
+    "paledit": {"palload", "picture", "themes", "files", "core", "kit", "platform", "platform/terminal",
                 "platform/terminal/system", "platform/posix"},
     "palload": {"picture", "themes", "platform", "platform/model", "platform/terminal/codec",
                 "platform/terminal/system"},

@@ -476,6 +476,9 @@ void Dispatch(uint8_t scan_code) {
     case kAltW:
       WriteThemeBack();
       break;
+    case kAltI:
+      InstallPalette();
+      break;
     case kF4:
       if (LoadPicker(file_name) && ReadPaletteFile(file_name)) RefreshSliders();
       break;

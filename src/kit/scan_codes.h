@@ -11,6 +11,7 @@ enum ScanCode : uint8_t {
   kAltE = 0x12,
   kAltR = 0x13,
   kAltU = 0x16,
+  kAltI = 0x17,
   kAltP = 0x19,
   kAltS = 0x1F,
   kAltD = 0x20,

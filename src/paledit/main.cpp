@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "paledit/palette_installer.h"
 #include "paledit/theme_writer.h"
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
@@ -30,10 +31,10 @@ const term::ProgramUsage kUsage = {
     "it, PgUp/PgDn all three, Del/Ins next/previous colour, F1 or Alt-H help, F2/F3/\n"
     "Alt-S save as .PAL/.COM/.PAS, F4 load, F5/F6 reset one/all, F7 DOS colours, F8\n"
     "greys, Alt-R random, Alt-G grey, Alt-V a typed value, Alt-U/Alt-E undo/redo,\n"
-    "F9/Alt-C charts, Alt-L lightness/chroma/hue sliders, Alt-J adjust all, Alt-K\n"
-    "contrast (Alt-A fixes a pair), Alt-P preview, both editable, Alt-D colour-blind\n"
-    "views, F10 quit. Second keys: 1..9, 0 for F1..F10, a letter for its Alt, ? help,\n"
-    "q quit. The mouse clicks and drags. See paledit(1), palload(1), colorbar(1).\n",
+    "F9/Alt-C charts, Alt-L lightness/chroma/hue, Alt-J adjust all, Alt-K contrast\n"
+    "(Alt-A fixes a pair), Alt-P preview, Alt-D colour-blind views, Alt-I install for\n"
+    "new windows, F10 quit. Second keys: 1..9, 0 for F1..F10, a letter for its Alt,\n"
+    "? help, q quit. Mouse: click, drag. See paledit(1), palload(1), colorbar(1).\n",
     1};
 
 // The palette file to start with, in the code page 437 of the file calls, into `startup`;
@@ -92,5 +93,6 @@ int main(int argc, char** argv) {
   std::string startup;
   int status = ReadArguments(argc, argv, &startup);
   if (status != term::kRunProgram) return status;
+  paledit::OfferInstall();
   return term::RunFullScreen(kUsage, startup.empty() ? nullptr : startup.c_str());
 }

@@ -152,6 +152,26 @@ void WriteTheme() {
 
 }  // namespace
 
+themes::Theme EditedTheme(bool* six_bits) {
+  if (theme_path.empty()) {
+    themes::Theme theme;
+    for (int vga = 0; vga < 16; ++vga) {
+      const Pal_rec& entry = work_pal[vga];
+      theme.slots[platform::AnsiSlot(vga)] =
+          platform::Rgb8{platform::Scale6To8(static_cast<uint8_t>(PalComponent(entry, 0))),
+                         platform::Scale6To8(static_cast<uint8_t>(PalComponent(entry, 1))),
+                         platform::Scale6To8(static_cast<uint8_t>(PalComponent(entry, 2)))};
+    }
+    // The stand-ins of a palette file: the ordinary text of a text screen.
+    theme.foreground = theme.cursor = theme.slots[7];
+    theme.background = theme.slots[0];
+    *six_bits = true;
+    return theme;
+  }
+  *six_bits = started_format == themes::Format::kPal;
+  return Edited();
+}
+
 void WriteBackInto(const char* path, const themes::Theme& theme, themes::Format format) {
   // From its folder as it was at the start, whatever the editor's own changes to.
   char folder[PATH_MAX];

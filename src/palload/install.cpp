@@ -164,17 +164,17 @@ struct Planned {
 };
 
 // The terminal named, or the one palload runs in; false, having said why, where neither.
-bool ChosenTerminal(const char* named, std::string* name) {
+bool ChosenTerminal(const char* named, std::string* name, Said* said) {
   if (named != nullptr) {
     *name = named;
     return true;
   }
   *name = DetectTerminal();
   if (!name->empty()) return true;
-  fprintf(stderr,
-          "palload: cannot tell which terminal this is; name it: palload --install TERMINAL "
-          "FILE, TERMINAL one of: %s\n",
-          TerminalNames().c_str());
+  said->errors +=
+      "palload: cannot tell which terminal this is; name it: palload --install "
+      "TERMINAL FILE, TERMINAL one of: " +
+      TerminalNames() + "\n";
   return false;
 }
 
@@ -184,13 +184,13 @@ bool IsTerminalName(const char* name) { return IsKnownTerminal(name); }
 std::string TerminalList() { return TerminalNames(); }
 
 int Install(const char* named, const themes::Theme& theme, bool six_bits,
-            const std::function<int(const themes::Theme&)>& apply_now) {
+            const std::function<int(const themes::Theme&)>& apply_now, Said* said) {
   std::string terminal;
-  if (!ChosenTerminal(named, &terminal)) return kFailed;
+  if (!ChosenTerminal(named, &terminal, said)) return kFailed;
   Target target;
   std::string problem;
   if (!PlanTarget(terminal, theme, six_bits, &target, &problem)) {
-    fprintf(stderr, "palload: %s\n", problem.c_str());
+    said->errors += "palload: " + problem + "\n";
     return kFailed;
   }
 
@@ -211,7 +211,7 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
       if (!plan.addition.ok) why = change.path + " " + plan.addition.problem;
     }
     if (!why.empty()) {
-      fprintf(stderr, "palload: %s; nothing was changed\n", why.c_str());
+      said->errors += "palload: " + why + "; nothing was changed\n";
       return kFailed;
     }
     planned.push_back(plan);
@@ -233,7 +233,7 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
       std::string why = Unwritable(change.path);
       if (why.empty()) ReadWhole(change.path, &plan->before, &plan->exists, &why);
       if (!why.empty()) {
-        fprintf(stderr, "palload: %s; nothing was changed\n", why.c_str());
+        said->errors += "palload: " + why + "; nothing was changed\n";
         return kFailed;
       }
       plan->after = plan->before;
@@ -245,7 +245,7 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
   for (const OwnFile& own : target.own) {
     std::string why = Unwritable(own.path);
     if (!why.empty()) {
-      fprintf(stderr, "palload: %s; nothing was changed\n", why.c_str());
+      said->errors += "palload: " + why + "; nothing was changed\n";
       return kFailed;
     }
   }
@@ -257,8 +257,11 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
     std::string ignored;
     MakeFolders(StatePath(terminal), &records, &ignored);
     WriteAtomically(StatePath(terminal), WriteRecords(records), 0644, &ignored);
-    fprintf(stderr, "palload: %s\n", why.c_str());
-    if (!report.empty()) fprintf(stderr, "palload: done before that:\n%s", report.c_str());
+    said->errors += "palload: " + why + "\n";
+    if (!report.empty()) {
+      said->errors += "palload: done before that:\n" + report +
+                      "To take it back: palload --uninstall " + terminal + "\n";
+    }
     return kFailed;
   };
   for (const OwnFile& own : target.own) {
@@ -340,10 +343,9 @@ int Install(const char* named, const themes::Theme& theme, bool six_bits,
   }
   for (const std::string& said : RunReloads(target)) report += "  " + said + "\n";
 
-  printf("palload: installed the palette for %s:\n%s", terminal.c_str(), report.c_str());
-  if (!target.after.empty()) printf("%s", target.after.c_str());
-  printf("To take it back: palload --uninstall %s\n", terminal.c_str());
-  return fflush(stdout) == 0 ? 0 : kFailed;
+  said->out += "palload: installed the palette for " + terminal + ":\n" + report + target.after +
+               "To take it back: palload --uninstall " + terminal + "\n";
+  return 0;
 }
 
 int Uninstall(const char* named) {

@@ -1,8 +1,10 @@
 #include "palload/install_targets.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,7 +42,8 @@ std::string ConfigHome() {
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // `argv` run with `input` on its standard input, its output kept in `output` where given and
-// its errors passed on where `quiet` is not set; the exit status, or -1 where it did not run.
+// its errors with it where `quiet` is not set, else dropped: nothing it says reaches the tty,
+// which paledit's full screen holds. The exit status, or -1 where it did not run.
 int Run(const std::vector<std::string>& argv, const std::string& input, std::string* output,
         bool quiet) {
   int to_child[2], from_child[2];
@@ -54,10 +57,8 @@ int Run(const std::vector<std::string>& argv, const std::string& input, std::str
   if (child == 0) {
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
-    if (quiet) {
-      int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, STDERR_FILENO);
-    }
+    int errors = quiet ? open("/dev/null", O_WRONLY) : from_child[1];
+    if (errors >= 0) dup2(errors, STDERR_FILENO);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -71,18 +72,31 @@ int Run(const std::vector<std::string>& argv, const std::string& input, std::str
     close(from_child[0]);
     return -1;
   }
-  // Small inputs only (X resources): the pipe holds them whole.
-  ssize_t ignored = write(to_child[1], input.data(), input.size());
-  (void)ignored;
+  // Small inputs only (X resources): the pipe holds them whole. A command that ends without
+  // reading them (or was not found) raises no SIGPIPE, which paledit takes as a request to end.
+  if (!input.empty()) {
+    struct sigaction ignore = {}, previous;
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous);
+    ssize_t ignored = write(to_child[1], input.data(), input.size());
+    (void)ignored;
+    sigaction(SIGPIPE, &previous, nullptr);
+  }
   close(to_child[1]);
   char buffer[4096];
+  // A signal the caller handles (paledit's window size, say) does not cut the command short.
   for (ssize_t count; (count = read(from_child[0], buffer, sizeof buffer)) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
     if (count < 0) break;
     if (output != nullptr) output->append(buffer, static_cast<size_t>(count));
   }
   close(from_child[0]);
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
+  pid_t waited;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != child) return -1;
   if (!WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
 }
@@ -118,12 +132,15 @@ bool Quotable(const std::string& path, std::string* problem) {
 }
 
 // palload itself, as the shell's start-up file runs it: where it is now, so that it is found
-// without a PATH that holds it.
+// without a PATH that holds it. From paledit's Alt-I, the palload installed beside paledit.
 std::string PalloadPath() {
   char path[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "palload";
-  return std::string(path, static_cast<size_t>(length));
+  std::string program(path, static_cast<size_t>(length));
+  std::string folder = program.substr(0, program.rfind('/') + 1);
+  if (program.substr(folder.size()) == "palload") return program;
+  return access((folder + "palload").c_str(), X_OK) == 0 ? folder + "palload" : "palload";
 }
 
 std::string OwnPalette(const std::string& terminal) {
@@ -391,8 +408,11 @@ std::string DconfRead(const std::string& key) {
 }
 
 bool DconfWrite(const std::string& key, const std::string& value, std::string* problem) {
-  if (Run({"dconf", "write", key, value}, "", nullptr, false) == 0) return true;
-  *problem = "dconf could not write " + key + " (is there a session bus?)";
+  std::string said;
+  if (Run({"dconf", "write", key, value}, "", &said, false) == 0) return true;
+  said = said.substr(0, said.find('\n'));
+  *problem = "dconf could not write " + key + (said.empty() ? "" : ": " + said) +
+             " (is there a session bus?)";
   return false;
 }
 

@@ -602,7 +602,13 @@ int main(int argc, char** argv) {
   }
   bool six_bits;
   if (!ReadSource(c, &theme, &six_bits)) return kFailed;
-  if (c.install) return palload::Install(c.terminal, theme, six_bits, Apply);
+  if (c.install) {
+    palload::Said said;
+    int status = palload::Install(c.terminal, theme, six_bits, Apply, &said);
+    fputs(said.errors.c_str(), stderr);
+    fputs(said.out.c_str(), stdout);
+    return fflush(stdout) == 0 ? status : 1;
+  }
   if (c.into != nullptr) return Into(*c.export_to, theme, six_bits, c.into, c.into_scheme);
   if (c.all) return palload::SetInAllTerminals(theme);
   // A picture's theme goes where it is sent, as a palette file unless --export names another

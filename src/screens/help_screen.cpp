@@ -90,8 +90,10 @@ PALEDIT_FAR_DATA const HelpLine kPage4Lines[] = {
     {6, kCommandAttr, "                      by the least lightness, hue kept."},
     {7, kCommandAttr, "TAB    Background   - On ALT-K: the pair's background; Shift-TAB"},
     {8, kCommandAttr, "                      back. A click on a ratio picks its pair."},
-    {10, kCommandAttr, "Each change is one step for ALT-U and ALT-E."},
-    {13, kAltKeyAttr, "Second keys: L, J and A, as on the third page."},
+    {9, kCommandAttr, "Each change is one step for ALT-U and ALT-E."},
+    // Rows 11 and 12 hold the lines of the terminal's own colours, where it reported them.
+    {10, kCommandAttr, "ALT-I  Install      - Keep the palette in new terminal windows."},
+    {13, kAltKeyAttr, "Second keys: L, J, A and I, as on the third page."},
     {16, kCommandAttr, "    In L C H     \x1B\x1A - More or less of the selected one."},
     {17, kCommandAttr, "    PageUp/PageDown - Lightness."},
     {18, kCommandAttr, "    In ALT-J     \x18\x19 - Choose; \x1B\x1A less or more; Enter, Esc."},

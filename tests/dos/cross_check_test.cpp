@@ -35,7 +35,7 @@ constexpr Keystroke kAltA = Extended(0x1E), kLetterA = 0x1E61, kTab = 0x0F09, kS
 constexpr Keystroke kAltL = Extended(0x26), kLetterL = 0x266C, kAltJ = Extended(0x24),
                     kLetterJ = 0x246A;
 constexpr Keystroke kLetterG = 0x2267, kLetterU = 0x1675, kLetterH = 0x2368, kLetterQ = 0x1071,
-                    kDigit9 = 0x0A39;
+                    kDigit9 = 0x0A39, kLetterI = 0x1769;
 
 // The mouse at a cell of the screen, 1-based as the texts below count.
 platform::MouseReport Mouse(platform::MouseAction action, int row, int column,
@@ -180,8 +180,7 @@ const Script kScripts[] = {
     {"ContrastPageCannotRaise",
      Program::kPaledit,
      {},
-     {kAltK, kDel, kDel, kDel, kDel, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab,
-      kAltA},
+     {kAltK, kDel, kDel, kDel, kDel, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kAltA},
      false,
      -1,
      {{23, 2, "Pair   4 on   9"}, {14, 19, "No lightness of this hue reaches 4.5:1."}},
@@ -304,6 +303,15 @@ const Script kScripts[] = {
      -1,
      {{3, 34, " ASCII Chart "}}},
     {"SecondKeyQuits", Program::kPaledit, {}, {kLeft, kLetterQ}, false, 0, {}},
+    // The install of the Linux program is not here: the window says so, with its tone.
+    {"InstallKeySaysThereIsNone",
+     Program::kPaledit,
+     {},
+     {kLeft, kLetterI},
+     false,
+     -1,
+     {{12, 15, "No install on DOS: F3's .COM file sets the palette"}},
+     true},
     {"AsciiControlPage", Program::kPaledit, {}, {kF9}, false, -1, {}},
     {"AsciiFirstCharacterPage", Program::kPaledit, {}, {kF9, kLetterX}, false, -1, {}},
     {"AsciiFourthCharacterPage",

@@ -1,13 +1,16 @@
 // palload --install judged by the terminals themselves: on a private X display and in a home
 // of the test's own, a new window of the real terminal shows the installed palette, then the
 // palette installed again after a change, and --uninstall gives the configuration back byte
-// for byte.
+// for byte. Then paledit's Alt-I, pressed in the real terminal, does the same.
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -345,6 +348,90 @@ TEST_P(InstallInTerminal, NewWindowsShowEachInstallAndUninstallRestores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, InstallInTerminal, ::testing::ValuesIn(kTerminals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// paledit's F7 palette, the BIOS's, with colour 0 (slot 0) typed as 8 16 24, which are
+// 20h, 41h, 61h in eight bits.
+Rgb8 EditedSlot(int slot) {
+  if (slot == 0) return Rgb8{0x20, 0x41, 0x61};
+  const int low = slot & 8 ? 0x55 : 0, high = slot & 8 ? 0xFF : 0xAA;
+  if (slot == 3) return Rgb8{0xAA, 0x55, 0};  // brown
+  return Rgb8{slot & 1 ? high : low, slot & 2 ? high : low, slot & 4 ? high : low};
+}
+
+// How many pixels of the picture are `color`.
+int PixelsOf(const Picture& picture, const Rgb8& color) {
+  return static_cast<int>(std::count(picture.pixels.begin(), picture.pixels.end(), color));
+}
+
+class InstallKeyInTerminal : public InstallInTerminal {};
+
+// paledit in the real terminal: F7, colour 0 typed, Alt-I; once paledit's window is gone, a
+// new window of the terminal shows that palette.
+TEST_P(InstallKeyInTerminal, AltIInPaleditGivesNewWindowsTheEditedPalette) {
+  const InstallCase& terminal = GetParam();
+  fs::create_directories((home_.path() / terminal.config).parent_path());
+  home_.Put(terminal.config, terminal.before);
+  std::vector<std::pair<std::string, std::string>> environment;
+  for (const auto& [name, value] : options_.env) environment.emplace_back(name, value);
+  for (const auto& [name, value] : terminal.environment) environment.emplace_back(name, value);
+  std::vector<std::string> command = {"xterm", "-geometry", "80x25+0+0", "-e", PALEDIT_BINARY};
+  if (std::string(terminal.program) == "kitty") {
+    command = {"kitty",
+               "-o",
+               "font_size=10",
+               "-o",
+               "initial_window_width=80c",
+               "-o",
+               "initial_window_height=25c",
+               "-o",
+               "remember_window_size=no",
+               PALEDIT_BINARY};
+  }
+  const fs::path written = home_.path() / (std::string(terminal.program) == "kitty"
+                                               ? ".config/kitty/palload.conf"
+                                               : ".config/palload/xterm.Xresources");
+  {
+    XProgram paledit(command, display_->name(), environment);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string error;
+    auto until = [&](const std::function<bool()>& done, const char* key) {
+      for (;;) {
+        if (key != nullptr && x_->FocusTopWindow()) x_->Press(key, &error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+      }
+    };
+    // F7 until the colour bar shows the BIOS's blue: paledit is up and reading keys.
+    ASSERT_TRUE(until(
+        [&] {
+          return PixelsOf(x_->Take(800, 600), Rgb8{0, 0, 0xAA}) > 300;
+        },
+        "F7"))
+        << "paledit did not show F7's palette in " << terminal.name << ": " << error;
+    for (const char* key : {"alt+v", "8", "space", "1", "6", "space", "2", "4", "Return"}) {
+      ASSERT_TRUE(x_->Press(key, &error)) << error;
+    }
+    ASSERT_TRUE(until([&] { return PixelsOf(x_->Take(800, 600), EditedSlot(0)) > 300; }, nullptr))
+        << "the typed colour is not shown";
+    ASSERT_TRUE(x_->Press("alt+i", &error)) << error;
+    ASSERT_TRUE(until([&] { return fs::exists(written); }, nullptr)) << written;
+    // The window that says what was done, over the palette left as it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  std::ifstream read(home_.path() / terminal.config);
+  const std::string configuration{std::istreambuf_iterator<char>(read),
+                                  std::istreambuf_iterator<char>()};
+  EXPECT_NE(configuration.find(terminal.before), std::string::npos) << configuration;
+  EXPECT_EQ(NewWindowMisses(EditedSlot, nullptr), "")
+      << terminal.name << " does not show the palette paledit installed; its configuration:\n"
+      << configuration;
+}
+
+// The terminals the table has first, xterm and kitty: X resources merged, and an include.
+INSTANTIATE_TEST_SUITE_P(Terminals, InstallKeyInTerminal,
+                         ::testing::Values(kTerminals[0], kTerminals[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
