@@ -254,6 +254,26 @@ bool ShellLineInEditedBlue(const Look& now, const Look& before, const Look& star
          now.Cell(kShellRow, kShellColumn) == before.Block(1);
 }
 
+// The main screen where it was, its sliders drawn anew (Alt-L's lightness, chroma and hue)
+// and every colour as at start.
+bool OtherSliders(const Look& now, const Look& before, const Look& start) {
+  return FrameInPlace(now, start.grid) && now.picture.pixels != before.picture.pixels &&
+         ColorsAsAtStart(now, before, start);
+}
+bool Redrawn(const Look& now, const Look& before, const Look&) {
+  return now.picture.pixels != before.picture.pixels;
+}
+// The DOS colours (F7): blue #0000AA, black, white #FFFFFF.
+bool DosColors(const Look& now, const Look&, const Look& start) {
+  return FrameInPlace(now, start.grid) && now.Block(1) == Rgb8{0, 0, 0xAA} &&
+         now.Block(0) == Rgb8{0, 0, 0} && now.Block(15) == Rgb8{0xFF, 0xFF, 0xFF};
+}
+// The DOS blue raised on black by Alt-A: lighter, and still blue.
+bool BlueLighter(const Look& now, const Look&, const Look& start) {
+  Rgb8 blue = now.Block(1);
+  return FrameInPlace(now, start.grid) && Strongest(blue) == 2 && blue.r + blue.g + blue.b > 0xAA;
+}
+
 bool NextSelected(const Look& now, const Look& before, const Look&) {
   return Selected(before) >= 0 && Selected(now) == (Selected(before) + 1) % 16;
 }
@@ -305,7 +325,18 @@ const Check kChecks[] = {
       {{"alt+k"}, "the contrast page", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"alt+p"}, "the preview page", WindowOver, false},
-      {{"Escape"}, "the main screen back to the pixel", AsAtStart}}},
+      {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"alt+l"}, "the sliders as lightness, chroma and hue", OtherSliders, false},
+      {{"alt+l"}, "red, green and blue again: the main screen back to the pixel", AsAtStart},
+      // The DOS colours' blue on black, 2.2:1, raised to 4.5:1 on the contrast page; then every
+      // colour reset to the terminal's own.
+      {{"F7"}, "the DOS colours", DosColors, false},
+      {{"Delete"}, "colour 1 selected", NextSelected, false},
+      {{"alt+k"}, "the contrast page", WindowOver, false},
+      {{"alt+a"}, "the page drawn anew, blue raised", Redrawn, false},
+      {{"Escape"}, "the main screen, its blue lighter", BlueLighter, false},
+      {{"F6"}, "every colour as at start", ColorsAsAtStart, false},
+      {{"Insert"}, "colour 0 selected: the main screen back to the pixel", AsAtStart}}},
     // Each command by its second key, as where the terminal keeps the first: the help's four
     // pages, the window adjusting colours 1-15, the contrast page, the preview and the typed value's dialog, each giving the
     // screen back; grey, undo and redo.
@@ -318,6 +349,15 @@ const Check kChecks[] = {
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"j"}, "the window adjusting colours 1-15", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
+      {{"l"}, "the sliders as lightness, chroma and hue", OtherSliders, false},
+      {{"l"}, "red, green and blue again: the main screen back to the pixel", AsAtStart},
+      {{"7"}, "the DOS colours", DosColors, false},
+      {{"Delete"}, "colour 1 selected", NextSelected, false},
+      {{"k"}, "the contrast page", WindowOver, false},
+      {{"a"}, "the page drawn anew, blue raised", Redrawn, false},
+      {{"Escape"}, "the main screen, its blue lighter", BlueLighter, false},
+      {{"6"}, "every colour as at start", ColorsAsAtStart, false},
+      {{"Insert"}, "colour 0 selected: the main screen back to the pixel", AsAtStart},
       {{"k"}, "the contrast page", WindowOver, false},
       {{"Escape"}, "the main screen back to the pixel", AsAtStart},
       {{"p"}, "the preview page", WindowOver, false},
