@@ -43,6 +43,7 @@ using screen_grid::kShellColumn;
 using screen_grid::kShellRow;
 using screen_grid::LocateGrid;
 using screen_grid::Look;
+using screen_grid::SavePicture;
 using screen_grid::Strongest;
 
 // The main screen where it was at start, in the colours of their names, sixteen unlike
@@ -289,16 +290,6 @@ std::string Fill(std::string text, const std::string& folder) {
     }
   }
   return text;
-}
-
-void SavePicture(const Picture& picture, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-  for (const Rgb8& pixel : picture.pixels) {
-    out.put(static_cast<char>(pixel.r))
-        .put(static_cast<char>(pixel.g))
-        .put(static_cast<char>(pixel.b));
-  }
 }
 
 class MoreTerminal : public ::testing::TestWithParam<TerminalCase> {};

@@ -62,6 +62,7 @@ using screen_grid::kShellColumn;
 using screen_grid::kShellRow;
 using screen_grid::LocateGrid;
 using screen_grid::Look;
+using screen_grid::SavePicture;
 using screen_grid::Strongest;
 
 // ---- The checks -----------------------------------------------------------------------------
@@ -693,16 +694,6 @@ XProgram Start(const TerminalCase& terminal, const std::string& display,
     environment.emplace_back(name, Fill(value, folder));
   }
   return XProgram(args, display, environment);
-}
-
-void SavePicture(const Picture& picture, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-  for (const Rgb8& pixel : picture.pixels) {
-    out.put(static_cast<char>(pixel.r))
-        .put(static_cast<char>(pixel.g))
-        .put(static_cast<char>(pixel.b));
-  }
 }
 
 class RealTerminal : public ::testing::TestWithParam<TerminalCase> {};

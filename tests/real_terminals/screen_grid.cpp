@@ -1,6 +1,7 @@
 #include "real_terminals/screen_grid.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace screen_grid {
 
@@ -105,6 +106,16 @@ int Strongest(Rgb8 c) {
 bool GreyInSixBits(Rgb8 c) {
   auto six = [](int value) { return (value * 63 + 127) / 255; };
   return six(c.r) == six(c.g) && six(c.g) == six(c.b);
+}
+
+void SavePicture(const Picture& picture, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+  for (const Rgb8& pixel : picture.pixels) {
+    out.put(static_cast<char>(pixel.r))
+        .put(static_cast<char>(pixel.g))
+        .put(static_cast<char>(pixel.b));
+  }
 }
 
 }  // namespace screen_grid

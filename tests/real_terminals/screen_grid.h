@@ -59,4 +59,7 @@ int Strongest(Rgb8 c);
 // terminal had it, to the bit (alacritty's own light grey, #c5c8c6, is 49 49 49).
 bool GreyInSixBits(Rgb8 c);
 
+// The picture as a PPM file at `path`, to look at where a step failed.
+void SavePicture(const Picture& picture, const std::string& path);
+
 }  // namespace screen_grid
