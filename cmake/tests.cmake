@@ -164,10 +164,10 @@ add_test(NAME readable_test_names
   COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
           -P ${PROJECT_SOURCE_DIR}/scripts/check_test_names.cmake)
 
-file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp)
+file(GLOB PALLOAD_TEST_SOURCES CONFIGURE_DEPENDS tests/palload/*_test.cpp tests/install/*_test.cpp)
 # The pure edits of --install are tested on their own, beside the real terminals reading them.
 add_executable(palload_tests ${PALLOAD_TEST_SOURCES} tests/palload/palload_support.cpp
-  src/palload/config_edit.cpp)
+  src/install/config_edit.cpp)
 target_link_libraries(palload_tests PRIVATE pty_terminal themes virtual_display test_pictures
   GTest::gtest_main)
 target_include_directories(palload_tests PRIVATE tests)

@@ -18,11 +18,13 @@ import sys
 APPLICATION = ("editor", "files", "screens", "core")
 LAYERS = {
     # the Linux binary's main, its command line, the picture it opens, the theme it writes
-    # back into and palload's --install, which Alt-I runs
-    "paledit": {"palload", "picture", "themes", "files", "core", "kit", "platform", "platform/terminal",
+    # back into and the install that Alt-I runs
+    "paledit": {"install", "picture", "themes", "files", "core", "kit", "platform", "platform/terminal",
                 "platform/terminal/system", "platform/posix"},
-    "palload": {"picture", "themes", "platform", "platform/model", "platform/terminal/codec",
+    "palload": {"install", "picture", "themes", "platform", "platform/model", "platform/terminal/codec",
                 "platform/terminal/system"},
+    # a palette kept for the new windows of a terminal: palload --install and paledit's Alt-I
+    "install": {"themes", "platform", "platform/terminal/system"},
     "picture": {"themes", "platform/model"},  # a theme made from a PNG or JPEG picture
     "themes": {"files", "platform/terminal/codec", "platform/model"},  # the theme formats
     "editor": {"files", "screens", "core", "kit"},  # the main screen and its key loop

@@ -7,11 +7,11 @@
 
 #include "core/messages.h"
 #include "files/theme_back.h"
+#include "install/install.h"
 #include "kit/keyboard.h"
 #include "kit/screen.h"
 #include "kit/windows.h"
 #include "paledit/theme_writer.h"
-#include "palload/install.h"
 #include "platform/terminal/system/disk_names.h"
 
 namespace paledit {
@@ -73,9 +73,9 @@ std::vector<std::string> Shown(const std::string& report) {
 void InstallEdited() {
   bool six_bits = false;
   const themes::Theme theme = EditedTheme(&six_bits);
-  palload::Said said;
+  install::Said said;
   // The console shows the palette already: paledit set it, and leaves it when it ends.
-  int status = palload::Install(
+  int status = install::Install(
       nullptr, theme, six_bits, [](const themes::Theme&) { return 0; }, &said);
   const bool done = status == 0;
   std::vector<std::string> lines = Shown(done ? said.out : said.errors);

@@ -11,8 +11,8 @@
 
 #include <string>
 
+#include "install/install.h"
 #include "palload/all_terminals.h"
-#include "palload/install.h"
 #include "palload/terminal_colors.h"
 #include "picture/picture_file.h"
 #include "picture/picture_theme.h"
@@ -112,7 +112,7 @@ const char* const kHelpParagraphs[] = {
 void PrintHelp() {
   std::string help = std::string(kUsageLines) + "\n";
   for (const char* paragraph : kHelpParagraphs) help += Wrapped(paragraph, "");
-  help += Wrapped(palload::TerminalList() + ".", "  ") + "\nFormats, each with an example:\n";
+  help += Wrapped(install::TerminalList() + ".", "  ") + "\nFormats, each with an example:\n";
   for (int i = 0; i < themes::kFormatCount; ++i) {
     const themes::FormatInfo& format = themes::kFormats[i];
     std::string what = Wrapped(format.what, std::string(20, ' '));
@@ -456,7 +456,7 @@ int ReadCommandLine(int argc, char** argv, Command* command) {
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--install") == 0 || strcmp(argv[i], "--uninstall") == 0) {
       (argv[i][2] == 'i' ? c.install : c.uninstall) = true;
-      if (i + 1 < argc && palload::IsTerminalName(argv[i + 1]) && (c.uninstall || i + 2 < argc)) {
+      if (i + 1 < argc && install::IsTerminalName(argv[i + 1]) && (c.uninstall || i + 2 < argc)) {
         c.terminal = argv[++i];
       }
       continue;
@@ -574,10 +574,10 @@ int main(int argc, char** argv) {
   if (c.uninstall) {
     if (c.path != nullptr) {
       fprintf(stderr, "palload: no terminal called \"%s\"; palload installs for %s\n", c.path,
-              palload::TerminalList().c_str());
+              install::TerminalList().c_str());
       return Usage();
     }
-    return palload::Uninstall(c.terminal);
+    return install::Uninstall(c.terminal);
   }
   themes::Theme theme;
   if (c.path == nullptr && c.picture == nullptr) {
@@ -603,8 +603,8 @@ int main(int argc, char** argv) {
   bool six_bits;
   if (!ReadSource(c, &theme, &six_bits)) return kFailed;
   if (c.install) {
-    palload::Said said;
-    int status = palload::Install(c.terminal, theme, six_bits, Apply, &said);
+    install::Said said;
+    int status = install::Install(c.terminal, theme, six_bits, Apply, &said);
     fputs(said.errors.c_str(), stderr);
     fputs(said.out.c_str(), stdout);
     return fflush(stdout) == 0 ? status : 1;

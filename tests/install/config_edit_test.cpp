@@ -1,6 +1,6 @@
 // The edits of --install on a configuration's bytes: each line added once, where the file's
 // program reads it, every other byte kept, and taken out to give back the bytes as they were.
-#include "palload/config_edit.h"
+#include "install/config_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-using palload::Addition;
-using palload::AddLine;
-using palload::Placement;
+using install::Addition;
+using install::AddLine;
+using install::Placement;
 
 struct EditCase {
   const char* name;
@@ -54,7 +54,7 @@ TEST_P(ConfigEdit, AddsTheLineOnceAndTakesItOutToTheSameBytes) {
   EXPECT_EQ(again.bytes, added.bytes) << "added twice";
 
   std::string restored;
-  ASSERT_TRUE(palload::TakeOut(added.bytes, added.inserted, &restored));
+  ASSERT_TRUE(install::TakeOut(added.bytes, added.inserted, &restored));
   EXPECT_EQ(restored, edit.before);
 }
 
@@ -65,14 +65,14 @@ TEST(ConfigEditTakeOut, KeepsWhatTheUserAddedSinceAndRefusesALineGone) {
   Addition added = AddLine("a\n", "LINE", Placement::kEnd);
   std::string restored;
   // The user went on editing: their lines before and after palload's stay.
-  ASSERT_TRUE(palload::TakeOut("z\n" + added.bytes + "b\n", added.inserted, &restored));
+  ASSERT_TRUE(install::TakeOut("z\n" + added.bytes + "b\n", added.inserted, &restored));
   EXPECT_EQ(restored, "z\na\nb\n");
   // A line that only ends with palload's is not palload's.
-  EXPECT_FALSE(palload::TakeOut("a\nXLINE\n", added.inserted, &restored));
-  EXPECT_FALSE(palload::TakeOut("a\n", added.inserted, &restored));
+  EXPECT_FALSE(install::TakeOut("a\nXLINE\n", added.inserted, &restored));
+  EXPECT_FALSE(install::TakeOut("a\n", added.inserted, &restored));
   // The newline palload put before its line stays where a line of the user's follows.
   Addition joined = AddLine("a", "LINE", Placement::kEnd);
-  ASSERT_TRUE(palload::TakeOut(joined.bytes + "b\n", joined.inserted, &restored));
+  ASSERT_TRUE(install::TakeOut(joined.bytes + "b\n", joined.inserted, &restored));
   EXPECT_EQ(restored, "a\nb\n");
 }
 
@@ -95,25 +95,25 @@ TEST(ConfigEditProblems, NamesWhatCannotBeEditedSafelyAndPassesTheRest) {
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.bytes);
-    std::string found = each.yaml ? palload::YamlImportProblem(each.bytes)
-                                  : palload::TomlImportProblem(each.bytes, each.section);
+    std::string found = each.yaml ? install::YamlImportProblem(each.bytes)
+                                  : install::TomlImportProblem(each.bytes, each.section);
     if (each.problem.empty()) {
       EXPECT_EQ(found, "");
     } else {
       EXPECT_NE(found.find(each.problem), std::string::npos) << found;
     }
   }
-  EXPECT_NE(palload::ContinuedLastLine("a: 1\nb: \\\n"), "");
-  EXPECT_NE(palload::ContinuedLastLine("x \\"), "");
-  EXPECT_EQ(palload::ContinuedLastLine("a \\\nb\n"), "");
+  EXPECT_NE(install::ContinuedLastLine("a: 1\nb: \\\n"), "");
+  EXPECT_NE(install::ContinuedLastLine("x \\"), "");
+  EXPECT_EQ(install::ContinuedLastLine("a \\\nb\n"), "");
 }
 
 TEST(ConfigEditRecords, EveryByteOfAFieldComesBack) {
-  const std::vector<palload::Record> records = {
+  const std::vector<install::Record> records = {
       {"added", {"/home/a b/.bashrc", "line\twith tab\\ and\nnewline\n", ""}},
       {"file", {"/x"}},
   };
-  std::vector<palload::Record> read = palload::ReadRecords(palload::WriteRecords(records));
+  std::vector<install::Record> read = install::ReadRecords(install::WriteRecords(records));
   ASSERT_EQ(read.size(), records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(read[i].kind, records[i].kind);
@@ -138,13 +138,13 @@ TEST(ConfigEditKeys, SetsAKeyInItsSectionAndPutsTheOldLineBack) {
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.before);
-    palload::KeyEdit edit = palload::SetKey(each.before, "S", "K", "0");
+    install::KeyEdit edit = install::SetKey(each.before, "S", "K", "0");
     // A second value set over the first, as a second install sets it: the first line kept.
-    palload::KeyEdit again = palload::SetKey(edit.bytes, "S", "K", "1");
+    install::KeyEdit again = install::SetKey(edit.bytes, "S", "K", "1");
     EXPECT_EQ(again.bytes, each.after);
-    std::string restored = palload::RestoreKey(again.bytes, "S", "K", edit.had, edit.old_line);
+    std::string restored = install::RestoreKey(again.bytes, "S", "K", edit.had, edit.old_line);
     std::string without;
-    if (!edit.made.empty() && palload::TakeOut(restored, edit.made, &without)) restored = without;
+    if (!edit.made.empty() && install::TakeOut(restored, edit.made, &without)) restored = without;
     EXPECT_EQ(restored, each.before);
   }
 }

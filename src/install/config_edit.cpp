@@ -1,8 +1,8 @@
-#include "palload/config_edit.h"
+#include "install/config_edit.h"
 
 #include <stddef.h>
 
-namespace palload {
+namespace install {
 
 namespace {
 
@@ -299,4 +299,4 @@ std::vector<Record> ReadRecords(const std::string& text) {
   return records;
 }
 
-}  // namespace palload
+}  // namespace install

@@ -1,4 +1,4 @@
-#include "palload/install_targets.h"
+#include "install/install_targets.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -17,7 +17,7 @@
 #include "platform/terminal/system/environment.h"
 #include "platform/terminal/system/kept_keys.h"
 
-namespace palload {
+namespace install {
 
 namespace {
 
@@ -903,4 +903,4 @@ std::vector<std::string> UndoReloads(const std::vector<Record>& records) {
   return said;
 }
 
-}  // namespace palload
+}  // namespace install

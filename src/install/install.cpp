@@ -3,7 +3,7 @@
 // added to the terminal's own configuration reads it; a second install rewrites the colours in
 // that file and adds nothing. What was done is kept in a state file, so that --uninstall takes
 // back exactly that and leaves each configuration byte for byte as it was.
-#include "palload/install.h"
+#include "install/install.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "palload/config_edit.h"
-#include "palload/install_targets.h"
+#include "install/config_edit.h"
+#include "install/install_targets.h"
 
-namespace palload {
+namespace install {
 
 namespace {
 
@@ -479,4 +479,4 @@ int Uninstall(const char* named) {
   return fflush(stdout) == 0 ? 0 : kFailed;
 }
 
-}  // namespace palload
+}  // namespace install

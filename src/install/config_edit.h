@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace palload {
+namespace install {
 
 // Where the line goes.
 enum class Placement {
@@ -72,4 +72,4 @@ std::vector<Record> ReadRecords(const std::string& text);
 bool HasRecord(const std::vector<Record>& records, const std::string& kind,
                const std::string& first);
 
-}  // namespace palload
+}  // namespace install

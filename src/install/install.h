@@ -7,7 +7,7 @@
 
 #include "themes/theme.h"
 
-namespace palload {
+namespace install {
 
 // Whether `name` is one of the terminals --install knows by name.
 bool IsTerminalName(const char* name);
@@ -31,4 +31,4 @@ int Install(const char* terminal, const themes::Theme& theme, bool six_bits,
 // Takes back all that Install did for `terminal` (nullptr: as Install finds it).
 int Uninstall(const char* terminal);
 
-}  // namespace palload
+}  // namespace install

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "palload/config_edit.h"
+#include "install/config_edit.h"
 #include "themes/theme.h"
 
-namespace palload {
+namespace install {
 
 struct OwnFile {
   std::string path, bytes;
@@ -47,7 +47,7 @@ struct Target {
   // said in `report` and recorded for --uninstall; false with why where it could not be.
   std::function<bool(std::vector<Record>* records, std::string* report, std::string* problem)>
       settings;
-  std::string after;            // said last: what else the user may do
+  std::string after;  // said last: what else the user may do
 };
 
 // The terminal palload runs in, by its name for --install, or empty where it cannot be told.
@@ -68,4 +68,4 @@ std::vector<std::string> RunReloads(const Target& target);
 // What the reloads changed outside the files taken back, as the records say.
 std::vector<std::string> UndoReloads(const std::vector<Record>& records);
 
-}  // namespace palload
+}  // namespace install
