@@ -121,7 +121,7 @@ void EditOnPage(int& color, int& comp, PageDraw draw, PageClick click, PageKey p
       uint8_t key = GetKey();
       if (key == kEscapeChar) break;
       // u and e stand in for Alt-U and Alt-E here as on the main screen.
-      scan_code = key == 0 ? GetKey() : key == '\t' ? kTab : StandInFor(key);
+      scan_code = key == 0 ? GetKey() : key == '\t' ? static_cast<uint8_t>(kTab) : StandInFor(key);
       if (page_key != nullptr && page_key(key, scan_code, color, comp)) scan_code = 0;
     }
     if (scan_code == kAltD) {

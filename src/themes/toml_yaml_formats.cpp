@@ -220,7 +220,8 @@ namespace {
 // Gogh's themes: color_01 .. color_16 in the ANSI order, from 1, with the background,
 // foreground and cursor beside them.
 std::string GoghName(int slot) {
-  char name[16];
+  // Room for any int, though a slot is 0..15.
+  char name[24];
   snprintf(name, sizeof name, "color_%02d", slot + 1);
   return name;
 }

@@ -95,7 +95,9 @@ TEST_P(InstallRefuses, SaysWhyAndLeavesEveryFileAsItWas) {
   Folder home;
   fs::create_directories((home.path() / refused.config).parent_path());
   std::string path = home.Put(refused.config, refused.bytes);
-  if (refused.read_only) ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  if (refused.read_only) {
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  }
   std::map<std::string, std::string> before = Snapshot(home.path());
 
   Ran installed = Palload(home, {"--install", refused.terminal, kSample});

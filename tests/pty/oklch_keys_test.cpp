@@ -87,7 +87,9 @@ TEST(AdjustAllPty, AltJMakesColours1To15LighterAndOneUndoTakesItBack) {
     const int slot = platform::AnsiSlot(color);
     oklab::Lab was = oklab::LabOf(Shown(start[slot]));
     oklab::Lab now = oklab::LabOf(Shown(terminal.palette()[slot]));
-    if (was.l < 0.96) EXPECT_NEAR(now.l - was.l, 1 / 32.0, 0.015);
+    if (was.l < 0.96) {
+      EXPECT_NEAR(now.l - was.l, 1 / 32.0, 0.015);
+    }
   }
   ASSERT_TRUE(terminal.Send("\r"));
   ASSERT_TRUE(terminal.WaitFor(

@@ -388,7 +388,9 @@ TEST_F(MainScreenTest, LchSlidersStepByTheNextColourAndStopAtTheScreensMostChrom
       EXPECT_LT(moved[2], 6.0) << "the hue kept";
     }
     for (int other = 0; other < 2; ++other) {
-      if (other != c.component) EXPECT_LT(fabs(moved[other]), 0.02) << "component " << other;
+      if (other != c.component) {
+        EXPECT_LT(fabs(moved[other]), 0.02) << "component " << other;
+      }
     }
     EXPECT_NEAR(atoi(Number(16 + 2 * c.component).c_str()), Position(now, c.component), 1)
         << "the slider shows the colour used";

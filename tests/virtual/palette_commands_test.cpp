@@ -270,17 +270,27 @@ TEST_F(PaletteCommandsTest, AltJAdjustsColours1To15ByLightnessChromaAndHue) {
       // Beyond the screen's colours, chroma comes back to the most there is.
       bool chroma_kept = now.Chroma() > was.Chroma() - 0.02;
       if (c.what == 0) {
-        if (was.l < 0.96) EXPECT_NEAR(now.l - was.l, 1 / 32.0, 0.015);
-        if (!grey && chroma_kept) EXPECT_LT(fabs(hue), 3.0);
+        if (was.l < 0.96) {
+          EXPECT_NEAR(now.l - was.l, 1 / 32.0, 0.015);
+        }
+        if (!grey && chroma_kept) {
+          EXPECT_LT(fabs(hue), 3.0);
+        }
       } else if (c.what == 1) {
         EXPECT_NEAR(now.l, was.l, 0.015);
-        if (grey) EXPECT_LT(now.Chroma(), oklab::kGreyChroma) << "greys stay grey";
-        if (!grey) EXPECT_LT(fabs(hue), 3.0);
+        if (grey) {
+          EXPECT_LT(now.Chroma(), oklab::kGreyChroma) << "greys stay grey";
+        }
+        if (!grey) {
+          EXPECT_LT(fabs(hue), 3.0);
+        }
         EXPECT_GE(now.Chroma(), was.Chroma() - 0.01);
         EXPECT_LE(now.Chroma(), was.Chroma() * 9 / 8 + 0.01);
       } else {
         EXPECT_NEAR(now.l, was.l, 0.015);
-        if (!grey) EXPECT_NEAR(hue, 5.625, 3.0);
+        if (!grey) {
+          EXPECT_NEAR(hue, 5.625, 3.0);
+        }
         EXPECT_LE(now.Chroma(), was.Chroma() + 0.01);
       }
     }

@@ -150,7 +150,8 @@ FileHandle CreateReplacement(const char* path) {
   uint16_t length = 0;
   while (path[length] != '\0') ++length;
   // The made-up name is the folder's and eight letters.
-  if (length >= sizeof replacement.target || length + 2 + 13 > sizeof replacement.written) {
+  if (length >= sizeof replacement.target ||
+      length + 2u + 13u > sizeof replacement.written) {
     return kNoFile;
   }
   // A read-only file, a directory or a label is not replaced, nor is a file on a drive or in
