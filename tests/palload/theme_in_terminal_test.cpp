@@ -34,6 +34,37 @@ const char kBar[] =
     "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do "
     "printf '\\033[48;5;%sm%20s\\033[0m\\n' $n ''; done; sleep 60";
 
+// A Tilix scheme made the default profile, key by key as Tilix's preferences make it when the
+// scheme is chosen (its "use-" switches are the profile's "-set" keys), as a dconf keyfile,
+// with the warning of a shell without VTE's start-up script dismissed.
+const char kTilixProfile[] = R"(import json, sys
+scheme = json.load(open(sys.argv[1]))
+keys = {"use-theme-colors": scheme.get("use-theme-colors", False)}
+if not keys["use-theme-colors"]:
+    keys["foreground-color"] = scheme["foreground-color"]
+    keys["background-color"] = scheme["background-color"]
+    for switch, key, colors in (
+            ("use-bold-color", "bold-color-set", ["bold-color"]),
+            ("use-badge-color", "badge-color-set", ["badge-color"]),
+            ("use-highlight-color", "highlight-colors-set",
+             ["highlight-foreground-color", "highlight-background-color"]),
+            ("use-cursor-color", "cursor-colors-set",
+             ["cursor-foreground-color", "cursor-background-color"])):
+        keys[key] = scheme.get(switch, False)
+        if keys[key]:
+            keys.update((color, scheme[color]) for color in colors)
+keys["palette"] = scheme["palette"]
+def value(v):
+    if isinstance(v, bool): return "true" if v else "false"
+    if isinstance(v, list): return "[" + ", ".join(value(item) for item in v) + "]"
+    return "'" + v + "'"
+profile = "2b7c4080-0ddd-46c5-8f23-563fd3ba789d"
+print("[com/gexperts/Tilix]\nwarn-vte-config-issue=false\n")
+print("[com/gexperts/Tilix/profiles]\nlist=['%s']\ndefault='%s'\n" % (profile, profile))
+print("[com/gexperts/Tilix/profiles/%s]\nvisible-name='palload'" % profile)
+for key, v in keys.items(): print(key + "=" + value(v))
+)";
+
 struct TerminalCase {
   const char* name;
   const char* program;
@@ -99,7 +130,7 @@ const TerminalCase kTerminals[] = {
      nullptr,
      nullptr,
      {},
-     {"dbus-run-session", "--", "sh", "-c",
+     {DBUS_RUN_SESSION_BINARY, "--", "sh", "-c",
       "sh \"$0\" >/dev/null && "
       "list=$(dconf read /org/gnome/terminal/legacy/profiles:/list | tr -d \"[]',\") && "
       "exec gnome-terminal --wait --profile=\"${list##* }\" -- sh -c \"$1\"",
@@ -122,6 +153,25 @@ const TerminalCase kTerminals[] = {
       {"XDG_CONFIG_HOME", "{folder}/config"},
       {"XDG_RUNTIME_DIR", "{folder}"}},
      /*has_cursor=*/false},
+    // A Tilix profile names no scheme: choosing one in Tilix's preferences copies its colours
+    // into the profile's keys, and the terminal reads those. Here they are copied as Tilix
+    // copies them, into the default profile, on a session bus of the test's own; the scheme
+    // waits in Tilix's folder of schemes.
+    {"tilix",
+     "tilix",
+     "tilix",
+     "tilix",
+     "config/tilix/schemes/palload.json",
+     nullptr,
+     nullptr,
+     {},
+     {DBUS_RUN_SESSION_BINARY, "--", "sh", "-c",
+      "\"$0\" -c \"$1\" \"$2\" > \"$2.dconf\" && dconf load / < \"$2.dconf\" && "
+      "exec tilix -e \"$3\"",
+      PYTHON3_BINARY, kTilixProfile, "{theme}", std::string("sh -c \"") + kBar + "\""},
+     {{"HOME", "{folder}"},
+      {"XDG_CONFIG_HOME", "{folder}/config"},
+      {"XDG_RUNTIME_DIR", "{folder}"}}},
 };
 
 std::string Fill(std::string text, const std::string& theme, const std::string& folder) {
