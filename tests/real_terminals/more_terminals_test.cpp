@@ -43,6 +43,7 @@ using screen_grid::kShellColumn;
 using screen_grid::kShellRow;
 using screen_grid::LocateGrid;
 using screen_grid::Look;
+using screen_grid::AlikeToAGlyphsEdge;
 using screen_grid::SavePicture;
 using screen_grid::Strongest;
 
@@ -62,14 +63,7 @@ using Expectation = bool (*)(const Look& now, const Look& before, const Look& st
 
 // Every pixel as at start, to within a glyph's antialiased edge.
 bool AsAtStart(const Look& now, const Look&, const Look& start) {
-  if (now.picture.pixels.size() != start.picture.pixels.size()) return false;
-  for (size_t i = 0; i < now.picture.pixels.size(); ++i) {
-    Rgb8 a = now.picture.pixels[i], b = start.picture.pixels[i];
-    if (std::abs(a.r - b.r) > 0x40 || std::abs(a.g - b.g) > 0x40 || std::abs(a.b - b.b) > 0x40) {
-      return false;
-    }
-  }
-  return true;
+  return AlikeToAGlyphsEdge(now.picture, start.picture);
 }
 // A page or window of paledit's over the main screen: unlike before and unlike the start.
 bool PageOver(const Look& now, const Look& before, const Look& start) {

@@ -62,6 +62,7 @@ using screen_grid::kShellColumn;
 using screen_grid::kShellRow;
 using screen_grid::LocateGrid;
 using screen_grid::Look;
+using screen_grid::AlikeToAGlyphsEdge;
 using screen_grid::SavePicture;
 using screen_grid::Strongest;
 
@@ -214,14 +215,7 @@ bool WindowOver(const Look& now, const Look& before, const Look& start) {
 // when it draws the cells beside it in another order. A glyph missing or left over differs by
 // its whole colour.
 bool AsAtStart(const Look& now, const Look&, const Look& start) {
-  if (now.picture.pixels.size() != start.picture.pixels.size()) return false;
-  for (size_t i = 0; i < now.picture.pixels.size(); ++i) {
-    Rgb8 a = now.picture.pixels[i], b = start.picture.pixels[i];
-    if (std::abs(a.r - b.r) > 0x40 || std::abs(a.g - b.g) > 0x40 || std::abs(a.b - b.b) > 0x40) {
-      return false;
-    }
-  }
-  return true;
+  return AlikeToAGlyphsEdge(now.picture, start.picture);
 }
 
 // The picture as it was before, to within a glyph's antialiased edge as AsAtStart allows: a

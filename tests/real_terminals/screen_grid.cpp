@@ -108,6 +108,17 @@ bool GreyInSixBits(Rgb8 c) {
   return six(c.r) == six(c.g) && six(c.g) == six(c.b);
 }
 
+bool AlikeToAGlyphsEdge(const Picture& now, const Picture& then) {
+  if (now.pixels.size() != then.pixels.size()) return false;
+  for (size_t i = 0; i < now.pixels.size(); ++i) {
+    Rgb8 a = now.pixels[i], b = then.pixels[i];
+    if (std::abs(a.r - b.r) > 0x40 || std::abs(a.g - b.g) > 0x40 || std::abs(a.b - b.b) > 0x40) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void SavePicture(const Picture& picture, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << picture.width << " " << picture.height << "\n255\n";

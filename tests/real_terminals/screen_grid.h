@@ -59,6 +59,11 @@ int Strongest(Rgb8 c);
 // terminal had it, to the bit (alacritty's own light grey, #c5c8c6, is 49 49 49).
 bool GreyInSixBits(Rgb8 c);
 
+// The two pictures alike pixel by pixel, to within a glyph's antialiased edge, which a terminal
+// draws a shade apart (up to 26h was seen) when it draws the cells beside it in another order;
+// a glyph missing or left over differs by its whole colour.
+bool AlikeToAGlyphsEdge(const Picture& now, const Picture& then);
+
 // The picture as a PPM file at `path`, to look at where a step failed.
 void SavePicture(const Picture& picture, const std::string& path);
 
