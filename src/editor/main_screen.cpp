@@ -314,7 +314,9 @@ void DrawDefaultColors() {
       WriteAt(hex, kDefaultsRow, swatch, kTextAttr);
       continue;
     }
-    FillAt(4, which == platform::kTextColor ? kBlock[0] : ' ', kDefaultsRow, swatch, kTextAttr);
+    // The text as letters on the terminal's own background, which shows it whatever the
+    // screen around it (black text is lost on the main screen's black as a block).
+    WriteAt(which == platform::kTextColor ? " Aa " : "    ", kDefaultsRow, swatch, kTextAttr);
     ShowDefaultColorAt(which, kDefaultsRow, swatch, 4);
   }
 }

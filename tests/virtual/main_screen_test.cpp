@@ -497,7 +497,7 @@ class OwnColorsTest : public MainScreenTest {
 TEST_F(OwnColorsTest, HaveARowOfTheirOwnAndEveryOtherCellStaysAsItWas) {
   RunPaledit({});
   ExpectedScreen expected = StartUpScreen();
-  expected.Write(22, 8, "Text \xDB\xDB\xDB\xDB     Background          Cursor ", 0x07);
+  expected.Write(22, 8, "Text  Aa      Background          Cursor ", 0x07);
   expected.Write(22, 49, "unknown", 0x08);
   ExpectScreen(expected);
   for (int column = 1; column <= 80; ++column) {
