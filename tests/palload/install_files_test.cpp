@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "palload/palload_support.h"
+#include "picture/test_pictures.h"
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST(InstallFiles, ALinkedConfigurationIsChangedThroughItsLinkAndGivenBack) {
   EXPECT_TRUE(fs::is_symlink(home.path() / ".config/kitty/kitty.conf"));
   EXPECT_EQ(RunProgram({"/bin/cat", (home.path() / "dotfiles/kitty.conf").string()}).out, before);
   EXPECT_FALSE(fs::exists(home.path() / ".config/kitty/palload.conf"));
+}
+
+// A picture stands for the FILE: the theme installed is the one --from-picture makes of it.
+TEST(InstallFiles, APictureIsInstalledAsTheThemeMadeOfIt) {
+  Folder home;
+  std::string picture =
+      home.Put("photo.png", picture_test::PngBytes(picture_test::Photo(64, 48, 5)));
+  Ran made = RunProgram({PALLOAD_BINARY, "--from-picture", picture, "--export", "kitty"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  Ran installed = Palload(home, {"--install", "kitty", "--from-picture", picture});
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  std::string conf = RunProgram({"/bin/cat", (home.path() / ".config/kitty/palload.conf").string()}).out;
+  for (int slot = 0; slot < 16; ++slot) {
+    std::string name = "color" + std::to_string(slot) + " ";
+    size_t at = made.out.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string line = made.out.substr(at, made.out.find('\n', at) - at);
+    EXPECT_NE(conf.find(line), std::string::npos) << line;
+  }
 }
 
 struct RefusedCase {
